@@ -1,0 +1,43 @@
+// Host calls as the substitute host records them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// One argument as the host received it (already widened to 32 bits).
+struct Arg {
+  enum Kind { Int, Real, Pointer, Text, Bytes } kind = Int;
+  int64_t i = 0;
+  double d = 0;
+  const void* p = nullptr;
+  std::string text;            // Text: the zero-terminated text at p
+  std::vector<uint8_t> bytes;  // Bytes: a record passed by value
+};
+
+struct Call {
+  int slot = 0;
+  const char* name = "";
+  std::vector<Arg> args;
+  uint64_t scan = 0;        // number of the scan that made the call
+  bool unexpected = false;  // a slot that the library is not meant to call
+
+  int64_t i(size_t k) const { return k < args.size() ? args[k].i : 0; }
+  double d(size_t k) const { return k < args.size() ? args[k].d : 0; }
+  const void* p(size_t k) const { return k < args.size() ? args[k].p : nullptr; }
+  const std::string& text(size_t k) const;
+  std::string str() const;  // "name(arg, arg)"
+};
+
+// What a service hands back: the integer, double or pointer result.
+struct Reply {
+  int64_t i = 0;
+  double d = 0;
+  const void* p = nullptr;
+};
+
+using Handler = std::function<Reply(const Call&)>;
+
+}  // namespace host

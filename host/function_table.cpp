@@ -1,0 +1,121 @@
+// The 835 slots of the host function table. Every service that the library
+// calls gets a recorder with the service's widened signature; it records the
+// call and hands it to the host, which answers with its built-in behaviour or
+// with what a test programmed. Every other slot records an unexpected call.
+#include <cstring>
+#include <utility>
+
+#include "function_table.h"
+#include "host.h"
+#include "link/stfunplc.h"
+
+namespace host {
+
+namespace {
+
+const char* const kSlotNames[plc::kSlotCount] = {
+#define PLC_SLOT(n, name) #name,
+#define PLC_SLOT_UNNAMED(n) "",
+#include "link/slots.def"
+#undef PLC_SLOT
+#undef PLC_SLOT_UNNAMED
+};
+
+std::string bounded_text(const char* s) {
+  if (!s) return {};
+  return std::string(s, strnlen(s, 1024));
+}
+
+template <class A>
+Arg to_arg(plc::wide_t<A> v) {
+  Arg a;
+  using W = plc::wide_t<A>;
+  if constexpr (std::is_same_v<W, const char*> || std::is_same_v<W, char*>) {
+    a.kind = Arg::Text;
+    a.p = v;
+    a.text = bounded_text(v);
+  } else if constexpr (std::is_pointer_v<W>) {
+    a.kind = Arg::Pointer;
+    a.p = reinterpret_cast<const void*>(v);
+  } else if constexpr (std::is_floating_point_v<W>) {
+    a.kind = Arg::Real;
+    a.d = v;
+  } else if constexpr (std::is_integral_v<W>) {
+    a.kind = Arg::Int;
+    a.i = static_cast<int64_t>(v);
+  } else {
+    a.kind = Arg::Bytes;
+    a.bytes.assign(reinterpret_cast<const uint8_t*>(&v), reinterpret_cast<const uint8_t*>(&v) + sizeof v);
+  }
+  return a;
+}
+
+template <class R>
+plc::wide_t<R> from_reply(const Reply& r) {
+  using W = plc::wide_t<R>;
+  if constexpr (std::is_pointer_v<W>) return static_cast<W>(const_cast<void*>(r.p));
+  else if constexpr (std::is_floating_point_v<W>) return r.d;
+  else return static_cast<W>(r.i);
+}
+
+template <int S, class Sig>
+struct Recorder;
+template <int S, class R, class... A>
+struct Recorder<S, R(A...)> {
+  static plc::wide_t<R> fn(plc::wide_t<A>... a) {
+    Call c;
+    c.slot = S;
+    c.name = kSlotNames[S];
+    c.args = {to_arg<A>(a)...};
+    const Reply r = Host::current()->dispatch(std::move(c));
+    if constexpr (!std::is_void_v<R>) return from_reply<R>(r);
+  }
+};
+
+template <int S>
+int32_t unexpected() {
+  Call c;
+  c.slot = S;
+  c.name = kSlotNames[S];
+  c.unexpected = true;
+  Host::current()->dispatch(std::move(c));
+  return 0;
+}
+
+template <size_t... S>
+void fill_unexpected(std::vector<void*>& t, std::index_sequence<S...>) {
+  ((t[S] = reinterpret_cast<void*>(&unexpected<static_cast<int>(S)>)), ...);
+}
+
+}  // namespace
+
+const char* slot_name(int slot) { return slot >= 0 && slot < plc::kSlotCount ? kSlotNames[slot] : ""; }
+
+int slot_of(const std::string& name) {
+  for (int s = 0; s < plc::kSlotCount; ++s)
+    if (name == kSlotNames[s]) return s;
+  return -1;
+}
+
+bool is_service(int slot) {
+  switch (slot) {
+#define PLC_SERVICE(s, result, name, ...) case s:
+#include "link/services.def"
+#undef PLC_SERVICE
+    return true;
+  }
+  return false;
+}
+
+std::vector<void*> make_function_table() {
+  using namespace plc;
+  std::vector<void*> t(plc::kSlotCount);
+  fill_unexpected(t, std::make_index_sequence<plc::kSlotCount>{});
+#define PLC_SERVICE(s, result, name, ...) \
+  t[s] = reinterpret_cast<void*>(&Recorder<s, result(__VA_ARGS__)>::fn);
+#include "link/services.def"
+#undef PLC_SERVICE
+  return t;
+}
+
+}  // namespace host

@@ -1,0 +1,8 @@
+// One PLC scan.
+#include "binding.h"
+
+namespace plc {
+
+void qal() {}
+
+}  // namespace plc

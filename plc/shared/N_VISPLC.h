@@ -1,0 +1,7 @@
+// Shared fields of N_VISPLC.
+#pragma once
+#include "link/fields.h"
+
+namespace plc {
+#include "N_VISPLC.fields"
+}  // namespace plc
