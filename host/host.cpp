@@ -60,10 +60,9 @@ int Host::bind() {
 }
 
 int Host::scan() {
-  if (!library_) throw std::logic_error("scan before bind");
   g_current = this;
   before_scan();
-  const int r = library_->lnk_qal();
+  const int r = library_ ? library_->lnk_qal() : 0;
   after_scan();
   return r;
 }

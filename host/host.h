@@ -49,6 +49,7 @@ class Host {
   bool bound() const { return library_ != nullptr; }
 
   // One scan: the host's work before it, _expLnkQal, the host's work after it.
+  // Without a bound library only the host's own work is done.
   int scan();
   void scans(int n);
   void run_for(double seconds);

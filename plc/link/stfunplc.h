@@ -34,7 +34,11 @@ struct StCeboraHQCRxData {
 struct StCeboraHQCTxData {
   uint8_t bytes[24];
 };
-struct StCncAxisInfo;
+// The host's axis-information record; the tasks read a few words of it, the
+// rest is the host's.
+struct StCncAxisInfo {
+  uint8_t bytes[64];
+};
 
 // How a value of each type of a signature is passed to the host: every
 // argument occupies at least 32 bits.

@@ -2,10 +2,9 @@
 #include <cstring>
 
 #include "fixture.h"
+#include "internal.h"
 #include "link/binding.h"
 #include "link/stfunplc.h"
-
-extern "C" int _expInitRef(char* base, plc::StFunPlc* functions);
 
 namespace {
 
@@ -42,12 +41,8 @@ TEST(Binding, AFreshLoadStartsUnbound) {
 
 // Unit tests of the pointer block, through the library's own code built into
 // the test.
-struct Pointers : ::testing::Test {
-  host::Host h;
-  void bind() {
-    h.make_current();
-    ASSERT_EQ(_expInitRef(h.shm().base(), static_cast<plc::StFunPlc*>(h.table())), 1);
-  }
+struct Pointers : Internal {
+  void SetUp() override {}
   const uint8_t* entry(int k) { return h.shm().entry(k); }
   template <class P>
   const uint8_t* bytes(P* p) { return reinterpret_cast<const uint8_t*>(p); }
@@ -111,7 +106,8 @@ TEST_F(Pointers, TheTableIsCopiedAndTheFirstWordIsNeverRead) {
 }
 
 TEST_F(Pointers, SetCanaddrSeesTheCopiedTable) {
-  bind();
+  h.make_current();
+  ASSERT_EQ(_expInitRef(h.shm().base(), static_cast<plc::StFunPlc*>(h.table())), 1);
   ASSERT_EQ(h.count("set_canaddr"), 1u);
   EXPECT_EQ(h.can_input(), static_cast<const void*>(plc::CAN_Input));
   EXPECT_EQ(h.can_output(), static_cast<const void*>(plc::CAN_Output));
