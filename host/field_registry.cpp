@@ -97,29 +97,29 @@ std::string FieldRef::describe() const {
   return buf;
 }
 
-std::optional<FieldRef> find_field(const std::string& spec) {
+std::optional<FieldRef> find_field(const std::string& text) {
   static const std::map<std::string, FieldRef> by_name = [] {
     std::map<std::string, FieldRef> m;
     for (const FieldRef& f : named_fields()) m.emplace(f.name, f);
     return m;
   }();
-  if (auto it = by_name.find(spec); it != by_name.end()) return it->second;
+  if (auto it = by_name.find(text); it != by_name.end()) return it->second;
 
   unsigned long n = 0;
-  if (spec.size() > 3 && spec[0] == 'V' && spec[1] == '[' && spec.back() == ']') {
-    if (!parse_number(spec.substr(2, spec.size() - 3), n)) return std::nullopt;
+  if (text.size() > 3 && text[0] == 'V' && text[1] == '[' && text.back() == ']') {
+    if (!parse_number(text.substr(2, text.size() - 3), n)) return std::nullopt;
     if (8 * n + 8 > plc::area_size(plc::Area::N_VERRE)) return std::nullopt;
-    return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * n), 0, spec};
+    return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * n), 0, text};
   }
   // AREA+OFFSET.BIT or AREA+OFFSET:TYPE
-  const size_t plus = spec.find('+');
+  const size_t plus = text.find('+');
   if (plus == std::string::npos) return std::nullopt;
-  const auto area = area_named(spec.substr(0, plus));
+  const auto area = area_named(text.substr(0, plus));
   if (!area) return std::nullopt;
-  std::string rest = spec.substr(plus + 1);
+  std::string rest = text.substr(plus + 1);
   FieldRef f;
   f.area = *area;
-  f.name = spec;
+  f.name = text;
   const size_t dot = rest.find('.'), colon = rest.find(':');
   if (dot != std::string::npos) {
     unsigned long b = 0;
