@@ -60,13 +60,19 @@ int Host::bind() {
 }
 
 int Host::scan() {
+  begin_scan();
+  const int r = lnk_qal();
+  end_scan();
+  return r;
+}
+
+void Host::begin_scan() {
   if (!library_) throw std::logic_error("scan before bind");
   g_current = this;
   before_scan();
-  const int r = library_->lnk_qal();
-  after_scan();
-  return r;
 }
+
+void Host::end_scan() { after_scan(); }
 
 void Host::scans(int n) {
   for (int i = 0; i < n; ++i) scan();
