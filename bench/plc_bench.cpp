@@ -7,6 +7,8 @@
 //       counts under callgrind)
 //   plc_bench --growth [--fitting NAME]
 //       checks that the scan does not get slower over a million scans
+//   plc_bench --fittings
+//       lists the fittings
 //
 // Every mode fails (exit status 1) when the library allocates from the heap
 // during a scan or calls a slot of the function table that is not a service.
@@ -134,7 +136,7 @@ int run_fixed(const Fitting& f, int64_t scans) {
   const bench::Summary s = bench::summarize(ns);
   std::printf("%s: %lld scans (%d init scans), library call median %lld ns, worst %lld ns; "
               "%.2f host calls per scan, at most %llu; %llu allocations\n",
-              f.name, static_cast<long long>(scans), std::min<int>(h->options().init_scans, static_cast<int>(scans)),
+              f.name, static_cast<long long>(scans), static_cast<int>(std::min<int64_t>(h->options().init_scans, scans)),
               static_cast<long long>(s.median), static_cast<long long>(s.worst), m.calls_per_scan(),
               static_cast<unsigned long long>(m.max_calls()), static_cast<unsigned long long>(m.allocations()));
   if (const std::string why = broken_rule(m); !why.empty()) {
@@ -211,6 +213,9 @@ int main(int argc, char** argv) {
       bench_scans = count_argument("--bench-scans", i + 1 < argc ? argv[++i] : nullptr);
     } else if (a == "--growth") {
       growth = true;
+    } else if (a == "--fittings") {
+      for (const Fitting& f : bench::fittings()) std::printf("%-9s %s\n", f.name, f.what);
+      return 0;
     } else if (a == "--fitting") {
       const char* name = i + 1 < argc ? argv[++i] : "";
       only = bench::find_fitting(name);
