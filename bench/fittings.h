@@ -1,6 +1,7 @@
-// The machines the scan is measured on: each fitting sets machine variables,
-// host option bits and, later, running states on a bound host before its
-// init scans. Add a row to measure one more state.
+// The machines the scan is measured on: each fitting sets machine variables
+// and host option bits on a freshly bound host, before any scan. A fitting
+// that measures a running state may run scans of its own to reach it; those
+// are not measured. Add a row to measure one more machine or state.
 #pragma once
 #include <span>
 #include <string_view>

@@ -47,8 +47,8 @@ bool g_failed = false;
 std::unique_ptr<host::Host> fitted_host(const Fitting& f, host::Options options = {}) {
   auto h = std::make_unique<host::Host>(std::move(options));
   if (h->bind() != 1) throw std::runtime_error("the library did not bind");
-  h->clear_calls();
   f.fit(*h);
+  h->clear_calls();
   return h;
 }
 
