@@ -21,6 +21,16 @@ const char* const kSlotNames[plc::kSlotCount] = {
 #undef PLC_SLOT_UNNAMED
 };
 
+int g_in_service = 0;
+
+// Marks the host's work inside a library call, slot entry to return.
+struct InService {
+  InService() { ++g_in_service; }
+  ~InService() { --g_in_service; }
+  InService(const InService&) = delete;
+  InService& operator=(const InService&) = delete;
+};
+
 std::string bounded_text(const char* s) {
   if (!s) return {};
   return std::string(s, strnlen(s, 1024));
@@ -63,6 +73,7 @@ struct Recorder;
 template <int S, class R, class... A>
 struct Recorder<S, R(A...)> {
   static plc::wide_t<R> fn(plc::wide_t<A>... a) {
+    const InService in_service;
     Call c;
     c.slot = S;
     c.name = kSlotNames[S];
@@ -74,6 +85,7 @@ struct Recorder<S, R(A...)> {
 
 template <int S>
 int32_t unexpected() {
+  const InService in_service;
   Call c;
   c.slot = S;
   c.name = kSlotNames[S];
@@ -88,6 +100,8 @@ void fill_unexpected(std::vector<void*>& t, std::index_sequence<S...>) {
 }
 
 }  // namespace
+
+bool Host::in_service() { return g_in_service > 0; }
 
 const char* slot_name(int slot) { return slot >= 0 && slot < plc::kSlotCount ? kSlotNames[slot] : ""; }
 

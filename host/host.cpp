@@ -60,12 +60,18 @@ int Host::bind() {
 }
 
 int Host::scan() {
-  g_current = this;
-  before_scan();
-  const int r = library_ ? library_->lnk_qal() : 0;
-  after_scan();
+  begin_scan();
+  const int r = lnk_qal();
+  end_scan();
   return r;
 }
+
+void Host::begin_scan() {
+  g_current = this;
+  before_scan();
+}
+
+void Host::end_scan() { after_scan(); }
 
 void Host::scans(int n) {
   for (int i = 0; i < n; ++i) scan();

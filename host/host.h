@@ -51,6 +51,11 @@ class Host {
   // One scan: the host's work before it, _expLnkQal, the host's work after it.
   // Without a bound library only the host's own work is done.
   int scan();
+  // The three parts of scan(), for tools that measure the library call alone:
+  // begin_scan(), lnk_qal(), end_scan() is one scan.
+  void begin_scan();
+  int lnk_qal() { return library_ ? library_->lnk_qal() : 0; }
+  void end_scan();
   void scans(int n);
   void run_for(double seconds);
   // Scans until pred holds (checked after each scan) or the time runs out;
@@ -95,6 +100,9 @@ class Host {
   void reset_service(const std::string& name);
   // Entry point of the function table (used by its slots).
   Reply dispatch(Call&& call);
+  // True while a slot of the function table runs, from its entry to its
+  // return: the host's own work inside a library call.
+  static bool in_service();
 
   // The CAN buffers the library registered.
   const void* can_input() const { return can_input_; }
