@@ -45,6 +45,8 @@ class Host {
   void* table() { return table_.data(); }
 
   // Loads the library afresh and binds it; returns the result of _expInitRef.
+  // The init scans (PrimoCiclo) start again with the next scan, as on a
+  // restart of the CNC: shared memory keeps what it holds.
   int bind();
   bool bound() const { return library_ != nullptr; }
 
@@ -156,6 +158,7 @@ class Host {
   std::map<int, Handler> handlers_;
   std::map<int, Handler> builtins_;
   uint64_t scan_count_ = 0;
+  uint64_t bound_at_scan_ = 0;  // scan count at the last binding
   int64_t now_us_ = 0;
   const void* can_input_ = nullptr;
   const void* can_output_ = nullptr;
