@@ -23,7 +23,7 @@ namespace host {
 struct Options {
   std::string library;       // path of the PLC library; empty: the built one
   int64_t scan_period_us = 10000;
-  int init_scans = 2;        // scans on which PrimoCiclo is held
+  int init_scans = 2;        // scans after each binding on which PrimoCiclo is held
   bool misalign = false;     // structures at odd offsets
   std::filesystem::path sandbox;  // folder of the file services; empty: a fresh temporary one
   int64_t epoch = 1798761600;     // calendar seconds at simulated time 0 (2027-01-01 00:00:00)

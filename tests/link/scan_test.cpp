@@ -109,7 +109,7 @@ TEST(ScanTable, HoldsTheFortyOneStepsInOrderWithTheirGates) {
 
 // The calls one scan makes, walked as qal walks them, on the shared memory
 // the case prepares.
-std::vector<std::string> walk(host::Host&) {
+std::vector<std::string> walk() {
   std::vector<std::string> trace;
   plc::walk_scan([&](const plc::ScanStep&, plc::StepCall c) { trace.push_back(name_of(c)); });
   return trace;
@@ -216,7 +216,7 @@ TEST(ScanGates, OpenExactlyAsTheirMachineIsFitted) {
     host::Host h;
     bind_internal(h);
     c.setup(h);
-    EXPECT_EQ(gated(walk(h)), c.runs) << c.what;
+    EXPECT_EQ(gated(walk()), c.runs) << c.what;
   }
 }
 
@@ -236,7 +236,7 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
   h.clear_calls();
   std::vector<std::string> all;
   for (const ExpectedStep& e : kOrder) all.insert(all.end(), e.calls.begin(), e.calls.end());
-  EXPECT_EQ(walk(h), all);
+  EXPECT_EQ(walk(), all);
   // The host services of the scan come in the order of their steps.
   std::vector<std::string> services;
   for (const host::Call& c : h.calls())
