@@ -56,6 +56,7 @@ int Host::bind() {
   library_ = std::make_unique<Library>(options_.library.empty() ? Library::default_path()
                                                                 : fs::path(options_.library));
   g_current = this;
+  bound_at_scan_ = scan_count_;
   return library_->init_ref(shm_.base(), table_.data());
 }
 
@@ -154,7 +155,8 @@ void Host::release_function_b() {
 }
 
 void Host::before_scan() {
-  set(plc::PrimoCiclo, static_cast<uint8_t>(scan_count_ < static_cast<uint64_t>(options_.init_scans) ? 1 : 0));
+  const uint64_t since_bind = scan_count_ - bound_at_scan_;
+  set(plc::PrimoCiclo, static_cast<uint8_t>(since_bind < static_cast<uint64_t>(options_.init_scans) ? 1 : 0));
   const int64_t prev = now_us_ - options_.scan_period_us;
   set(plc::SecondPulse, scan_count_ > 0 && now_us_ / 1000000 != (prev < 0 ? -1 : prev / 1000000));
   set(plc::TastieraCncPronta, keyboard_ready);

@@ -23,7 +23,7 @@ namespace host {
 struct Options {
   std::string library;       // path of the PLC library; empty: the built one
   int64_t scan_period_us = 10000;
-  int init_scans = 2;        // scans on which PrimoCiclo is held
+  int init_scans = 2;        // scans after each binding on which PrimoCiclo is held
   bool misalign = false;     // structures at odd offsets
   std::filesystem::path sandbox;  // folder of the file services; empty: a fresh temporary one
   int64_t epoch = 1798761600;     // calendar seconds at simulated time 0 (2027-01-01 00:00:00)
@@ -45,6 +45,8 @@ class Host {
   void* table() { return table_.data(); }
 
   // Loads the library afresh and binds it; returns the result of _expInitRef.
+  // The init scans (PrimoCiclo) start again with the next scan, as on a
+  // restart of the CNC: shared memory keeps what it holds.
   int bind();
   bool bound() const { return library_ != nullptr; }
 
@@ -165,6 +167,7 @@ class Host {
   std::map<int, Handler> handlers_;
   std::map<int, Handler> builtins_;
   uint64_t scan_count_ = 0;
+  uint64_t bound_at_scan_ = 0;  // scan count at the last binding
   int64_t now_us_ = 0;
   const void* can_input_ = nullptr;
   const void* can_output_ = nullptr;

@@ -1,0 +1,9 @@
+// Power-source command mailbox.
+// Not written yet: the scan already calls it in its place.
+#include "link/tasks.h"
+
+namespace plc {
+
+void PLC_ECatRW() {}
+
+}  // namespace plc

@@ -1,0 +1,9 @@
+// Oxy-fuel process and stations.
+// Not written yet: the scan already calls it in its place.
+#include "link/tasks.h"
+
+namespace plc {
+
+void PLC_GestOxy() {}
+
+}  // namespace plc

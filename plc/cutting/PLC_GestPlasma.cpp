@@ -1,0 +1,9 @@
+// Plasma dispatch and torch selection.
+// Not written yet: the scan already calls it in its place.
+#include "link/tasks.h"
+
+namespace plc {
+
+void PLC_GestPlasma() {}
+
+}  // namespace plc

@@ -1,0 +1,9 @@
+// PLC-to-CNC status words.
+// Not written yet: the scan already calls it in its place.
+#include "link/tasks.h"
+
+namespace plc {
+
+void PLC_GestPlcCnc() {}
+
+}  // namespace plc

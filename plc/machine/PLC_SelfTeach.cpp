@@ -1,0 +1,9 @@
+// Self-teach recorder.
+// Not written yet: the scan already calls it in its place.
+#include "link/tasks.h"
+
+namespace plc {
+
+void PLC_SelfTeach() {}
+
+}  // namespace plc

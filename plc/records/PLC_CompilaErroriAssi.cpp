@@ -1,0 +1,9 @@
+// Compilation and installation of the compensation tables.
+// Not written yet: the scan already calls it in its place.
+#include "link/tasks.h"
+
+namespace plc {
+
+void PLC_CompilaErroriAssi() {}
+
+}  // namespace plc

@@ -1,0 +1,9 @@
+// Saving the PLC variables.
+// Not written yet: the scan already calls it in its place.
+#include "link/tasks.h"
+
+namespace plc {
+
+void PLC_SalvaVariabili() {}
+
+}  // namespace plc

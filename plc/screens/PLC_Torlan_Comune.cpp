@@ -1,0 +1,9 @@
+// Machine-line screens: common logic.
+// Not written yet: the scan already calls it in its place.
+#include "link/tasks.h"
+
+namespace plc {
+
+void PLC_Torlan_Comune() {}
+
+}  // namespace plc
