@@ -102,7 +102,7 @@ TEST_F(Customer, TheFixedCustomerBitsLetTheSummaryFlagsThrough) {
 }
 
 // The time functions read the block the host fills before each scan.
-struct Time : Internal {};
+struct Time : LoadedInternal {};
 
 void put_text(host::Host& h, const char* text, size_t n) {
   std::memcpy(h.shm().area(Area::N_TIME) + 0x18, text, n);

@@ -80,7 +80,7 @@ void fill(host::Host& h, Area a, unsigned seed) {
 // The init scan that finds its defaults written already: everything of the
 // cleared ranges becomes 0, nothing else changes but the fields the
 // start-up writes on every init scan.
-TEST_F(Internal, AnInitScanClearsItsFourRangesAndNothingElse) {
+TEST_F(LoadedInternal, AnInitScanClearsItsFourRangesAndNothingElse) {
   fill(h, Area::DATI_PLC, 1);
   fill(h, Area::N_VERRE, 2);
   fill(h, Area::N_CANCEL, 3);
@@ -109,7 +109,7 @@ TEST_F(Internal, AnInitScanClearsItsFourRangesAndNothingElse) {
   expect_same(want_cancel, h.shm().image(Area::N_CANCEL), "N_CANCEL");
 }
 
-TEST_F(Internal, ANonInitScanWritesNothingAndCallsNothing) {
+TEST_F(LoadedInternal, ANonInitScanWritesNothingAndCallsNothing) {
   fill(h, Area::DATI_PLC, 5);
   fill(h, Area::N_VERRE, 6);
   fill(h, Area::N_CANCEL, 7);
@@ -127,7 +127,7 @@ TEST_F(Internal, ANonInitScanWritesNothingAndCallsNothing) {
 
 // A fresh installation: all of memory zero, the one-time defaults and the
 // every-scan values are all that appears.
-TEST_F(Internal, TheOneTimeDefaultsWriteExactlyTheirFields) {
+TEST_F(LoadedInternal, TheOneTimeDefaultsWriteExactlyTheirFields) {
   for (double type : {1.0, 2.0}) {
     std::memset(h.shm().area(Area::DATI_PLC), 0, plc::area_size(Area::DATI_PLC));
     std::memset(h.shm().area(Area::N_VERRE), 0, plc::area_size(Area::N_VERRE));
