@@ -1,10 +1,23 @@
-// A freshly loaded and bound library on a substitute host.
+// A freshly loaded and bound library on a substitute host, with helpers that
+// name fields as the library names them.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "field_registry.h"
 #include "host.h"
 
 struct Plc : ::testing::Test {
   host::Host h;
   void SetUp() override { ASSERT_EQ(h.bind(), 1); }
+
+  // A field by name (MacchinaAccesa, V[980], DATI_PLC+0x1c72.0, ...).
+  host::FieldRef named(const std::string& name) {
+    auto f = host::find_field(name);
+    EXPECT_TRUE(f.has_value()) << "no field " << name;
+    return f.value_or(host::FieldRef{});
+  }
+  void set(const std::string& name, double v) { named(name).write(h.shm(), v); }
+  double field(const std::string& name) { return named(name).read(h.shm()); }
 };
