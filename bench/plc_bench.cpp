@@ -78,11 +78,8 @@ void report(benchmark::State& state, const Meter& m, std::vector<int64_t>& ns) {
   }
 }
 
-// Scans after the init scans and a warm-up.
-void scan_benchmark(benchmark::State& state, const Fitting* f) {
-  auto h = fitted_host(*f);
-  Meter m(*h);
-  m.scans(h->options().init_scans + kWarmupScans);
+// The benchmark's iterations, one scan each; the time of each library call.
+std::vector<int64_t> timed_scans(benchmark::State& state, Meter& m) {
   std::vector<int64_t> ns;
   ns.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
@@ -90,6 +87,15 @@ void scan_benchmark(benchmark::State& state, const Fitting* f) {
     ns.push_back(t);
     state.SetIterationTime(static_cast<double>(t) * 1e-9);
   }
+  return ns;
+}
+
+// Scans after the init scans and a warm-up.
+void scan_benchmark(benchmark::State& state, const Fitting* f) {
+  auto h = fitted_host(*f);
+  Meter m(*h);
+  m.scans(h->options().init_scans + kWarmupScans);
+  std::vector<int64_t> ns = timed_scans(state, m);
   report(state, m, ns);
 }
 
@@ -100,13 +106,7 @@ void init_scan_benchmark(benchmark::State& state, const Fitting* f) {
   options.init_scans = INT_MAX;
   auto h = fitted_host(*f, options);
   Meter m(*h);
-  std::vector<int64_t> ns;
-  ns.reserve(static_cast<size_t>(state.max_iterations));
-  for (auto _ : state) {
-    const int64_t t = m.scan();
-    ns.push_back(t);
-    state.SetIterationTime(static_cast<double>(t) * 1e-9);
-  }
+  std::vector<int64_t> ns = timed_scans(state, m);
   if (!ns.empty()) state.counters["first_ns"] = static_cast<double>(ns.front());
   report(state, m, ns);
 }
