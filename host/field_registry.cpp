@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "link/banks.h"
+
 namespace host {
 
 namespace {
@@ -110,6 +112,33 @@ std::optional<FieldRef> find_field(const std::string& spec) {
     if (!parse_number(spec.substr(2, spec.size() - 3), n)) return std::nullopt;
     if (8 * n + 8 > plc::area_size(plc::Area::N_VERRE)) return std::nullopt;
     return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * n), 0, spec};
+  }
+  // The banks: TimerRun[t], TimerDone[t], TimerOffDelay[t], Allarmi[i], Messaggi[i].
+  if (const size_t open = spec.find('['); open != std::string::npos && open > 0 && spec.back() == ']') {
+    if (!parse_number(spec.substr(open + 1, spec.size() - open - 2), n)) return std::nullopt;
+    const std::string bank = spec.substr(0, open);
+    FieldRef f;
+    f.area = plc::Area::DATI_PLC;
+    f.name = spec;
+    if (bank == "Allarmi" || bank == "Messaggi") {
+      if (n >= plc::kAlarmWords) return std::nullopt;
+      const plc::UWord w = bank == "Allarmi" ? plc::AlarmWord(static_cast<unsigned>(n))
+                                              : plc::MessageWord(static_cast<unsigned>(n));
+      f.kind = FieldRef::UWord;
+      f.offset = w.offset;
+      return f;
+    }
+    if (n >= plc::kTimerCount) return std::nullopt;
+    const unsigned t = static_cast<unsigned>(n);
+    plc::Bit b{};
+    if (bank == "TimerRun") b = plc::TimerRun(t);
+    else if (bank == "TimerDone") b = plc::TimerDone(t);
+    else if (bank == "TimerOffDelay") b = plc::TimerOffDelay(t);
+    else return std::nullopt;
+    f.kind = FieldRef::Bit;
+    f.offset = b.offset;
+    f.bit = b.bit;
+    return f;
   }
   // AREA+OFFSET.BIT or AREA+OFFSET:TYPE
   const size_t plus = spec.find('+');

@@ -117,6 +117,7 @@ Reply Host::dispatch(Call&& call) {
 void Host::set_preset(int t, double s) {
   if (t < 0 || t >= 128) return;
   presets_[t] = s;
+  preset_us_[t] = std::isfinite(s) && s > 0 ? static_cast<int64_t>(std::llround(std::fmin(s, 1e9) * 1e6)) : 0;
   preset_loaded_[t] = true;
 }
 
@@ -179,16 +180,24 @@ void Host::after_scan() {
 // the run bit up and stays for the preset after it drops.
 void Host::update_timers() {
   const int64_t next = now_us_ + options_.scan_period_us;
-  for (int t = 0; t < 96; ++t) {
-    const bool run = get(plc::TimerRun(static_cast<unsigned>(t)));
-    const double p = presets_[t];
-    const int64_t preset_us = std::isfinite(p) && p > 0 ? static_cast<int64_t>(std::llround(std::fmin(p, 1e9) * 1e6)) : 0;
-    if (run && !was_running_[t]) run_since_[t] = now_us_;
-    if (!run && was_running_[t]) off_since_[t] = now_us_;
-    off_out_[t] = run || (off_out_[t] && next - off_since_[t] < preset_us);
-    set(plc::TimerDone(static_cast<unsigned>(t)), run && next - run_since_[t] >= preset_us);
-    set(plc::TimerOffDelay(static_cast<unsigned>(t)), off_out_[t]);
-    was_running_[t] = run;
+  uint8_t* d = shm_.area(plc::Area::DATI_PLC);
+  // A bank word holds sixteen timers, and the done and off-delay words are
+  // the host's alone: each is worked out whole and stored once.
+  for (unsigned w = 0; w < plc::kTimerCount / 16; ++w) {
+    const uint16_t run_word = plc::bytes::load16(d + plc::kTimerRunBank + 2 * w);
+    uint16_t done = 0, off = 0;
+    for (unsigned b = 0; b < 16; ++b) {
+      const unsigned t = 16 * w + b;
+      const bool run = (run_word >> b) & 1u;
+      if (run && !was_running_[t]) run_since_[t] = now_us_;
+      if (!run && was_running_[t]) off_since_[t] = now_us_;
+      off_out_[t] = run || (off_out_[t] && next - off_since_[t] < preset_us_[t]);
+      if (run && next - run_since_[t] >= preset_us_[t]) done = static_cast<uint16_t>(done | 1u << b);
+      if (off_out_[t]) off = static_cast<uint16_t>(off | 1u << b);
+      was_running_[t] = run;
+    }
+    plc::bytes::store16(d + plc::kTimerDoneBank + 2 * w, done);
+    plc::bytes::store16(d + plc::kTimerOffDelayBank + 2 * w, off);
   }
 }
 

@@ -146,6 +146,7 @@ class Host {
   void update_mailbox();
   void complete_io();
   void fill_time_block();
+  void copy_time_block();
   void install_services();
 
   Options options_;
@@ -163,6 +164,7 @@ class Host {
   bool own_sandbox_ = false;
 
   double presets_[128] = {};
+  int64_t preset_us_[128] = {};  // presets_ in whole microseconds, for the timer update
   bool preset_loaded_[128] = {};
   std::map<int, double> first_bank_;
   int64_t run_since_[96] = {};
@@ -170,6 +172,8 @@ class Host {
   bool was_running_[96] = {};
   bool off_out_[96] = {};
 
+  int64_t time_block_secs_ = -1;  // the second that time_block_ shows
+  uint8_t time_block_[0x32] = {};
   int cnc_key_scans_ = 0;
   int16_t cnc_key_code_ = 0;
   int fa_scans_ = -1;  // -1 none, 0 held, n scans left
