@@ -80,6 +80,22 @@ void Host::run_for(double seconds) {
 double Host::var(int n) const { return shm_.get(plc::Double{plc::Area::N_VERRE, 8u * static_cast<uint32_t>(n)}); }
 void Host::set_var(int n, double v) { shm_.set(plc::Double{plc::Area::N_VERRE, 8u * static_cast<uint32_t>(n)}, v); }
 
+namespace {
+bool same_place(const FieldRef& a, const FieldRef& b) {
+  return a.kind == b.kind && a.area == b.area && a.offset == b.offset && a.bit == b.bit;
+}
+}  // namespace
+
+void Host::force(const FieldRef& f, double v, int64_t scans) {
+  release(f);
+  forced_.push_back({f, v, scans < 0 ? 0 : scans});
+  f.write(shm_, v);
+}
+
+void Host::release(const FieldRef& f) {
+  std::erase_if(forced_, [&f](const Forced& x) { return same_place(x.field, f); });
+}
+
 std::vector<Call> Host::calls_named(const std::string& name) const {
   std::vector<Call> out;
   for (const Call& c : calls_)
@@ -159,6 +175,7 @@ void Host::before_scan() {
   if (fa_scans_ >= 0) set(plc::StrobeFunzione, true);
   if (fb_scans_ >= 0) set(plc::StrobeFunzioneEstesa, true);
   fill_time_block();
+  for (const Forced& x : forced_) x.field.write(shm_, x.value);
 }
 
 void Host::after_scan() {
@@ -170,6 +187,11 @@ void Host::after_scan() {
   if (fb_scans_ > 0 && --fb_scans_ == 0) release_function_b();
   for (auto it = programs_running.begin(); it != programs_running.end();)
     it = --it->second <= 0 ? programs_running.erase(it) : std::next(it);
+  std::erase_if(forced_, [this](Forced& x) {
+    if (x.scans_left == 0 || --x.scans_left > 0) return false;
+    x.field.write(shm_, 0);
+    return true;
+  });
   now_us_ += options_.scan_period_us;
   ++scan_count_;
 }

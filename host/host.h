@@ -3,7 +3,8 @@
 // exports, runs scans on a simulated clock and plays the host's part between
 // scans: timers, the one-second pulse, the init scans, the key mailbox, CNC
 // keys, auxiliary functions, the asynchronous file and program services, CNC
-// and user variables and the time block. It records every host call.
+// and user variables and the time block. It records every host call, and
+// forces the fields a test or scenario holds.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "calls.h"
+#include "field_registry.h"
 #include "library.h"
 #include "shared_area.h"
 
@@ -81,6 +83,11 @@ class Host {
   }
   double var(int n) const;
   void set_var(int n, double v);
+  // Forces a field: written now and again before every scan, after the
+  // host's own work, so that it wins over what the host writes itself; held
+  // until released (scans = 0) or for a number of scans and then cleared.
+  void force(const FieldRef& f, double v, int64_t scans = 0);
+  void release(const FieldRef& f);
 
   // Host calls.
   const std::vector<Call>& calls() const { return calls_; }
@@ -174,6 +181,12 @@ class Host {
 
   int64_t time_block_secs_ = -1;  // the second that time_block_ shows
   uint8_t time_block_[0x32] = {};
+  struct Forced {
+    FieldRef field;
+    double value = 0;
+    int64_t scans_left = 0;  // 0: until released
+  };
+  std::vector<Forced> forced_;
   int cnc_key_scans_ = 0;
   int16_t cnc_key_code_ = 0;
   int fa_scans_ = -1;  // -1 none, 0 held, n scans left

@@ -101,32 +101,10 @@ class Runner {
     host::FieldRef f;
     double last = 0;
   };
-  // A value applied before every scan: held until told otherwise, or for a
-  // number of scans and then cleared.
-  struct Applied {
-    host::FieldRef f;
-    double value = 0;
-    int64_t scans_left = 0;  // 0: held
-  };
-
   void watch(const host::FieldRef& f) {
     for (const Watched& w : watched_)
       if (w.f.kind == f.kind && w.f.area == f.area && w.f.offset == f.offset && w.f.bit == f.bit) return;
     watched_.push_back({f, 0});
-  }
-
-  static bool same_place(const host::FieldRef& a, const host::FieldRef& b) {
-    return a.area == b.area && a.offset == b.offset && a.kind == b.kind && a.bit == b.bit;
-  }
-  void drop_applied(const host::FieldRef& f) {
-    for (size_t i = 0; i < applied_.size();)
-      if (same_place(applied_[i].f, f)) applied_.erase(applied_.begin() + static_cast<ptrdiff_t>(i));
-      else ++i;
-  }
-  void apply(const host::FieldRef& f, double v, int64_t scans) {
-    drop_applied(f);
-    applied_.push_back({f, v, scans});
-    f.write(h_.shm(), v);
   }
 
   void header() {
@@ -177,21 +155,10 @@ class Runner {
       if (show_[static_cast<size_t>(c.slot) % show_.size()]) line(c.scan, "call " + c.str());
   }
 
-  // One scan with the host's work around it and the scenario's own: the
-  // applied values before it, the report of its calls and changes after it.
+  // One scan, and the report of its calls and changes.
   void scan() {
-    for (const Applied& a : applied_) a.f.write(h_.shm(), a.value);
     const uint64_t n = h_.scan_count();
     h_.scan();
-    for (size_t i = 0; i < applied_.size();) {
-      Applied& a = applied_[i];
-      if (a.scans_left > 0 && --a.scans_left == 0) {
-        a.f.write(h_.shm(), 0);
-        applied_.erase(applied_.begin() + static_cast<ptrdiff_t>(i));
-      } else {
-        ++i;
-      }
-    }
     report_calls();
     h_.clear_calls();
     report_changes(n);
@@ -209,12 +176,12 @@ class Runner {
     host::SharedArea& shm = h_.shm();
     switch (s.kind) {
       case Step::Set:
-        drop_applied(s.field);
+        h_.release(s.field);
         s.field.write(shm, s.value);
         return true;
-      case Step::Hold: apply(s.field, s.value, 0); return true;
-      case Step::Pulse: apply(s.field, s.value, 1); return true;
-      case Step::Reset: apply(*host::find_field("ResetCnc"), 1, s.duration.scans(period_)); return true;
+      case Step::Hold: h_.force(s.field, s.value); return true;
+      case Step::Pulse: h_.force(s.field, s.value, 1); return true;
+      case Step::Reset: h_.force(*host::find_field("ResetCnc"), 1, s.duration.scans(period_)); return true;
       case Step::FunctionA:
         if (s.cycle >= 0) h_.set(plc::CicloAttivo, static_cast<int16_t>(s.cycle));
         h_.function_a(static_cast<uint8_t>(s.code), static_cast<int16_t>(s.parameter), 1);
@@ -258,7 +225,6 @@ class Runner {
   std::ostream& err_;
   const int64_t period_;
   std::vector<Watched> watched_;
-  std::vector<Applied> applied_;
   std::vector<bool> show_;
 };
 
