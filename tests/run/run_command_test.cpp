@@ -209,15 +209,15 @@ TEST_F(RunCommand, TheMachineComesFromTheScenarioTheCommandLineOrTheBuiltIn) {
   EXPECT_EQ(err, (dir / "bad.machine").string() + ":2: a machine setting is: FIELD = VALUE\n");
 }
 
-TEST_F(RunCommand, TheImageHoldsTheWholeAreaFromTheFirstStructure) {
+TEST_F(RunCommand, TheImageHoldsTheWholeArea) {
   const std::string image = (dir / "final.img").string();
   ASSERT_EQ(run("set V[1000] 7.25\nrun 1\n", {"--image", image}), run::kPassed) << err;
   std::ifstream f(image, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  const host::SharedArea layout;
-  const size_t first = layout.entry_offset(1);
-  ASSERT_EQ(bytes.size(), layout.size() - first);
-  const size_t at = layout.entry_offset(plc::kAreaEntry[static_cast<int>(plc::Area::N_VERRE)]) + 8 * 1000 - first;
+  host::SharedArea layout;
+  ASSERT_EQ(bytes.size(), layout.size());
+  EXPECT_EQ(std::memcmp(bytes.data(), layout.base(), layout.entry_offset(1)), 0) << "the offset table";
+  const size_t at = layout.entry_offset(plc::kAreaEntry[static_cast<int>(plc::Area::N_VERRE)]) + 8 * 1000;
   double v = 0;
   std::memcpy(&v, bytes.data() + at, sizeof v);
   EXPECT_EQ(v, 7.25);

@@ -228,11 +228,11 @@ class Runner {
   std::vector<bool> show_;
 };
 
-bool write_image(const host::SharedArea& shm, const std::string& path) {
+// The whole shared area, offset table first: its layout is worked out the
+// same way on every platform, so two images compare byte for byte.
+bool write_image(host::SharedArea& shm, const std::string& path) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  const size_t from = shm.entry_offset(1);
-  f.write(reinterpret_cast<const char*>(const_cast<host::SharedArea&>(shm).base()) + from,
-          static_cast<std::streamsize>(shm.size() - from));
+  f.write(shm.base(), static_cast<std::streamsize>(shm.size()));
   return static_cast<bool>(f);
 }
 
