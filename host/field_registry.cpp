@@ -47,6 +47,38 @@ bool parse_number(const std::string& s, unsigned long& out) {
   return *end == 0;
 }
 
+// A place in a bank: TimerRun[t], TimerDone[t], TimerOffDelay[t] (t 0 to
+// 95), Allarmi[i], Messaggi[i] (i 0 to 9).
+std::optional<FieldRef> bank_field(const std::string& text) {
+  const size_t open = text.find('[');
+  unsigned long n = 0;
+  if (open == std::string::npos || open == 0 || text.back() != ']' ||
+      !parse_number(text.substr(open + 1, text.size() - open - 2), n))
+    return std::nullopt;
+  const std::string bank = text.substr(0, open);
+  FieldRef f;
+  f.area = plc::Area::DATI_PLC;
+  f.name = text;
+  if (bank == "Allarmi" || bank == "Messaggi") {
+    if (n >= plc::kAlarmWords) return std::nullopt;
+    const unsigned i = static_cast<unsigned>(n);
+    f.kind = FieldRef::UWord;
+    f.offset = (bank == "Allarmi" ? plc::AlarmWord(i) : plc::MessageWord(i)).offset;
+    return f;
+  }
+  if (n >= plc::kTimerCount) return std::nullopt;
+  const unsigned t = static_cast<unsigned>(n);
+  plc::Bit b{};
+  if (bank == "TimerRun") b = plc::TimerRun(t);
+  else if (bank == "TimerDone") b = plc::TimerDone(t);
+  else if (bank == "TimerOffDelay") b = plc::TimerOffDelay(t);
+  else return std::nullopt;
+  f.kind = FieldRef::Bit;
+  f.offset = b.offset;
+  f.bit = b.bit;
+  return f;
+}
+
 }  // namespace
 
 const std::vector<FieldRef>& named_fields() {
@@ -99,56 +131,31 @@ std::string FieldRef::describe() const {
   return buf;
 }
 
-std::optional<FieldRef> find_field(const std::string& spec) {
+std::optional<FieldRef> find_field(const std::string& text) {
   static const std::map<std::string, FieldRef> by_name = [] {
     std::map<std::string, FieldRef> m;
     for (const FieldRef& f : named_fields()) m.emplace(f.name, f);
     return m;
   }();
-  if (auto it = by_name.find(spec); it != by_name.end()) return it->second;
+  if (auto it = by_name.find(text); it != by_name.end()) return it->second;
 
   unsigned long n = 0;
-  if (spec.size() > 3 && spec[0] == 'V' && spec[1] == '[' && spec.back() == ']') {
-    if (!parse_number(spec.substr(2, spec.size() - 3), n)) return std::nullopt;
+  if (text.size() > 3 && text[0] == 'V' && text[1] == '[' && text.back() == ']') {
+    if (!parse_number(text.substr(2, text.size() - 3), n)) return std::nullopt;
     if (8 * n + 8 > plc::area_size(plc::Area::N_VERRE)) return std::nullopt;
-    return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * n), 0, spec};
+    return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * n), 0, text};
   }
-  // The banks: TimerRun[t], TimerDone[t], TimerOffDelay[t], Allarmi[i], Messaggi[i].
-  if (const size_t open = spec.find('['); open != std::string::npos && open > 0 && spec.back() == ']') {
-    if (!parse_number(spec.substr(open + 1, spec.size() - open - 2), n)) return std::nullopt;
-    const std::string bank = spec.substr(0, open);
-    FieldRef f;
-    f.area = plc::Area::DATI_PLC;
-    f.name = spec;
-    if (bank == "Allarmi" || bank == "Messaggi") {
-      if (n >= plc::kAlarmWords) return std::nullopt;
-      const plc::UWord w = bank == "Allarmi" ? plc::AlarmWord(static_cast<unsigned>(n))
-                                              : plc::MessageWord(static_cast<unsigned>(n));
-      f.kind = FieldRef::UWord;
-      f.offset = w.offset;
-      return f;
-    }
-    if (n >= plc::kTimerCount) return std::nullopt;
-    const unsigned t = static_cast<unsigned>(n);
-    plc::Bit b{};
-    if (bank == "TimerRun") b = plc::TimerRun(t);
-    else if (bank == "TimerDone") b = plc::TimerDone(t);
-    else if (bank == "TimerOffDelay") b = plc::TimerOffDelay(t);
-    else return std::nullopt;
-    f.kind = FieldRef::Bit;
-    f.offset = b.offset;
-    f.bit = b.bit;
-    return f;
-  }
+  if (auto f = bank_field(text)) return f;
+
   // AREA+OFFSET.BIT or AREA+OFFSET:TYPE
-  const size_t plus = spec.find('+');
+  const size_t plus = text.find('+');
   if (plus == std::string::npos) return std::nullopt;
-  const auto area = area_named(spec.substr(0, plus));
+  const auto area = area_named(text.substr(0, plus));
   if (!area) return std::nullopt;
-  std::string rest = spec.substr(plus + 1);
+  std::string rest = text.substr(plus + 1);
   FieldRef f;
   f.area = *area;
-  f.name = spec;
+  f.name = text;
   const size_t dot = rest.find('.'), colon = rest.find(':');
   if (dot != std::string::npos) {
     unsigned long b = 0;

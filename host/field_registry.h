@@ -28,7 +28,7 @@ struct FieldRef {
 };
 
 // Looks a field up by name or place; nullopt when it is neither.
-std::optional<FieldRef> find_field(const std::string& spec);
+std::optional<FieldRef> find_field(const std::string& text);
 // Every named field.
 const std::vector<FieldRef>& named_fields();
 
