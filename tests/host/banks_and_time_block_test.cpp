@@ -33,10 +33,11 @@ TEST(FieldRegistry, BanksAreNamedByTheirIndex) {
     EXPECT_FALSE(host::find_field(bad)) << bad;
 }
 
-// On-delay and off-delay across the bank words, from the first word to the
-// last bit of the last.
+// On-delay and off-delay of timers that no task uses, after the init scans
+// (which load the presets of the others), up to the last bit of the bank.
 TEST_F(Plc, TimersDelayOnAndOffByTheirPreset) {
-  for (unsigned t : {0u, 17u, 95u}) {
+  h.scans(3);
+  for (unsigned t : {91u, 95u}) {
     SCOPED_TRACE(t);
     h.set_preset(static_cast<int>(t), 0.05);  // five scans of 10 ms
     h.set(plc::TimerRun(t), true);

@@ -108,11 +108,11 @@ TEST_F(RunCommand, AFailedExpectationStopsTheScenario) {
 TEST_F(RunCommand, ExpectationsCompareWhatTheFieldHolds) {
   // A word given as its bit pattern, a double exactly.
   EXPECT_EQ(run("set ParametroFunzione 0xffff\nexpect ParametroFunzione -1\n"
-                "set V[1000] 20220426.001\nexpect V[1000] 20220426.001\n"),
+                "set V[8191] 20220426.001\nexpect V[8191] 20220426.001\n"),
             run::kPassed)
       << err;
-  EXPECT_EQ(run("set V[1000] 0.1\nexpect V[1000] 0.10000000000000002\n"), run::kFailed);
-  EXPECT_EQ(err, scn() + ":2: expect V[1000]: expected 0.10000000000000002, found 0.1\n");
+  EXPECT_EQ(run("set V[8191] 0.1\nexpect V[8191] 0.10000000000000002\n"), run::kFailed);
+  EXPECT_EQ(err, scn() + ":2: expect V[8191]: expected 0.10000000000000002, found 0.1\n");
 }
 
 TEST_F(RunCommand, AWaitEndsWhenTheValueComesOrFailsAfterItsTime) {
@@ -211,13 +211,13 @@ TEST_F(RunCommand, TheMachineComesFromTheScenarioTheCommandLineOrTheBuiltIn) {
 
 TEST_F(RunCommand, TheImageHoldsTheWholeArea) {
   const std::string image = (dir / "final.img").string();
-  ASSERT_EQ(run("set V[1000] 7.25\nrun 1\n", {"--image", image}), run::kPassed) << err;
+  ASSERT_EQ(run("set V[8191] 7.25\nrun 1\n", {"--image", image}), run::kPassed) << err;
   std::ifstream f(image, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   host::SharedArea layout;
   ASSERT_EQ(bytes.size(), layout.size());
   EXPECT_EQ(std::memcmp(bytes.data(), layout.base(), layout.entry_offset(1)), 0) << "the offset table";
-  const size_t at = layout.entry_offset(plc::kAreaEntry[static_cast<int>(plc::Area::N_VERRE)]) + 8 * 1000;
+  const size_t at = layout.entry_offset(plc::kAreaEntry[static_cast<int>(plc::Area::N_VERRE)]) + 8 * 8191;
   double v = 0;
   std::memcpy(&v, bytes.data() + at, sizeof v);
   EXPECT_EQ(v, 7.25);
