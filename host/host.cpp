@@ -176,6 +176,7 @@ void Host::before_scan() {
   if (fb_scans_ >= 0) set(plc::StrobeFunzioneEstesa, true);
   fill_time_block();
   for (const Forced& x : forced_) x.field.write(shm_, x.value);
+  if (on_scan_start) on_scan_start();
 }
 
 void Host::after_scan() {

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -88,6 +89,9 @@ class Host {
   // until released (scans = 0) or for a number of scans and then cleared.
   void force(const FieldRef& f, double v, int64_t scans = 0);
   void release(const FieldRef& f);
+  // Called when the host's work before a scan is done, as the library is
+  // about to see shared memory (for tools that show what it sees).
+  std::function<void()> on_scan_start;
 
   // Host calls.
   const std::vector<Call>& calls() const { return calls_; }

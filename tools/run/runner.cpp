@@ -60,6 +60,10 @@ class Runner {
     for (int s : sc.show) show_[static_cast<size_t>(s)] = true;
     for (const char* name : kCncSignals) watch(*host::find_field(name));
     for (const host::FieldRef& f : sc.watch) watch(f);
+    // What the host changed before a scan (its inputs, held fields) is shown
+    // as the scan starts, what the scan and the host after it changed as it
+    // ends.
+    h_.on_scan_start = [this] { report_changes(h_.scan_count()); };
   }
 
   host::Host& host() { return h_; }
