@@ -205,20 +205,23 @@ void Host::update_timers() {
   const int64_t next = now_us_ + options_.scan_period_us;
   uint8_t* d = shm_.area(plc::Area::DATI_PLC);
   // A bank word holds sixteen timers, and the done and off-delay words are
-  // the host's alone: each is worked out whole and stored once.
+  // the host's alone: each is worked out whole and stored once. A timer that
+  // neither runs, nor ran on the last scan, nor holds its off-delay output
+  // has both bits clear.
   for (unsigned w = 0; w < plc::kTimerCount / 16; ++w) {
-    const uint16_t run_word = plc::bytes::load16(d + plc::kTimerRunBank + 2 * w);
+    const uint16_t run = plc::bytes::load16(d + plc::kTimerRunBank + 2 * w);
     uint16_t done = 0, off = 0;
-    for (unsigned b = 0; b < 16; ++b) {
+    for (unsigned busy = run | was_running_[w] | off_out_[w]; busy != 0; busy &= busy - 1) {
+      const unsigned b = static_cast<unsigned>(__builtin_ctz(busy));
       const unsigned t = 16 * w + b;
-      const bool run = (run_word >> b) & 1u;
-      if (run && !was_running_[t]) run_since_[t] = now_us_;
-      if (!run && was_running_[t]) off_since_[t] = now_us_;
-      off_out_[t] = run || (off_out_[t] && next - off_since_[t] < preset_us_[t]);
-      if (run && next - run_since_[t] >= preset_us_[t]) done = static_cast<uint16_t>(done | 1u << b);
-      if (off_out_[t]) off = static_cast<uint16_t>(off | 1u << b);
-      was_running_[t] = run;
+      const bool running = (run >> b) & 1u, was = (was_running_[w] >> b) & 1u, was_off = (off_out_[w] >> b) & 1u;
+      if (running && !was) run_since_[t] = now_us_;
+      if (!running && was) off_since_[t] = now_us_;
+      if (running && next - run_since_[t] >= preset_us_[t]) done = static_cast<uint16_t>(done | 1u << b);
+      if (running || (was_off && next - off_since_[t] < preset_us_[t])) off = static_cast<uint16_t>(off | 1u << b);
     }
+    was_running_[w] = run;
+    off_out_[w] = off;
     plc::bytes::store16(d + plc::kTimerDoneBank + 2 * w, done);
     plc::bytes::store16(d + plc::kTimerOffDelayBank + 2 * w, off);
   }

@@ -180,8 +180,8 @@ class Host {
   std::map<int, double> first_bank_;
   int64_t run_since_[96] = {};
   int64_t off_since_[96] = {};
-  bool was_running_[96] = {};
-  bool off_out_[96] = {};
+  uint16_t was_running_[6] = {};  // one bit per timer, as in the banks
+  uint16_t off_out_[6] = {};
 
   int64_t time_block_secs_ = -1;  // the second that time_block_ shows
   uint8_t time_block_[0x32] = {};

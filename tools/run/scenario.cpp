@@ -72,7 +72,7 @@ size_t parse_duration(const Words& w, size_t i, Duration& d) {
     }
   }
   if (unit.empty() || unit == "scan" || unit == "scans") {
-    if (v != std::floor(v) || v > 1e12) return 0;
+    if (v != std::floor(v) || v > 1e9) return 0;
     d = {true, static_cast<int64_t>(v)};
   } else {
     const double scale = unit == "s" ? 1e6 : unit == "ms" ? 1e3 : unit == "us" ? 1 : 0;
