@@ -159,6 +159,22 @@ TEST_F(RunCommand, TheTimelineShowsEveryChangeWithTimeAndScan) {
             "end: 0.100 s, 5 scans, 0 expectations met\n");
 }
 
+TEST_F(RunCommand, WhatTheHostHandsOverForOneScanIsShownAsItStartsAndEnds) {
+  ASSERT_EQ(run("watch StrobeFunzione TastoCncPremuto\n"
+                "function A 50 param 7 in cycle\nkey 0x94\nrun 2\n"
+                "expect CodiceFunzione 50\nexpect ParametroFunzione 7\nexpect CicloAttivo 1\n"),
+            run::kPassed)
+      << err;
+  const std::string scans = out.substr(out.find("> run 2"));
+  EXPECT_EQ(scans.substr(0, scans.find("> expect")),
+            "> run 2\n"
+            "     0.000        0  StrobeFunzione 0 -> 1\n"
+            "     0.000        0  TastoCncPremuto 0 -> 1\n"
+            "     0.000        0  StrobeFunzione 1 -> 0\n"
+            "     0.010        1  TastoCncPremuto 1 -> 0\n"
+            "     0.020        2  ");
+}
+
 TEST_F(RunCommand, AHeldFieldWinsOverTheHostAndASetOneDoesNot) {
   // The host writes PrimoCiclo before every scan.
   EXPECT_EQ(run("init-scans 1\n"
