@@ -9,7 +9,7 @@ namespace {
 
 TEST(FieldRegistry, BanksAreNamedByTheirIndex) {
   struct Case {
-    const char* spec;
+    const char* text;
     host::FieldRef::Kind kind;
     uint32_t offset;
     uint8_t bit;
@@ -21,8 +21,8 @@ TEST(FieldRegistry, BanksAreNamedByTheirIndex) {
       {"Messaggi[0]", host::FieldRef::UWord, 0x1e64, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    const auto f = host::find_field(c.spec);
+    SCOPED_TRACE(c.text);
+    const auto f = host::find_field(c.text);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->area, plc::Area::DATI_PLC);
     EXPECT_EQ(f->kind, c.kind);

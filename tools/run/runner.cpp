@@ -56,8 +56,10 @@ class Runner {
  public:
   Runner(const Scenario& sc, const Machine& m, const host::Options& o, std::ostream& out, std::ostream& err)
       : sc_(sc), machine_(m), h_(o), out_(out), err_(err), period_(o.scan_period_us) {
-    show_.assign(1024, false);
-    for (int s : sc.show) show_[static_cast<size_t>(s)] = true;
+    for (int s : sc.show) {
+      if (static_cast<size_t>(s) >= show_.size()) show_.resize(static_cast<size_t>(s) + 1);
+      show_[static_cast<size_t>(s)] = true;
+    }
     for (const char* name : kCncSignals) watch(*host::find_field(name));
     for (const host::FieldRef& f : sc.watch) watch(f);
     // What the host changed before a scan (its inputs, held fields) is shown
@@ -156,7 +158,8 @@ class Runner {
   void report_calls() {
     if (sc_.show.empty()) return;
     for (const host::Call& c : h_.calls())
-      if (show_[static_cast<size_t>(c.slot) % show_.size()]) line(c.scan, "call " + c.str());
+      if (c.slot >= 0 && static_cast<size_t>(c.slot) < show_.size() && show_[static_cast<size_t>(c.slot)])
+        line(c.scan, "call " + c.str());
   }
 
   // One scan, and the report of its calls and changes.
@@ -217,8 +220,12 @@ class Runner {
 
   static std::string seconds_of(int64_t us) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%lld.%03lld", static_cast<long long>(us / 1000000),
-                  static_cast<long long>(us / 1000 % 1000));
+    if (us % 1000 == 0)
+      std::snprintf(buf, sizeof buf, "%lld.%03lld", static_cast<long long>(us / 1000000),
+                    static_cast<long long>(us / 1000 % 1000));
+    else
+      std::snprintf(buf, sizeof buf, "%lld.%06lld", static_cast<long long>(us / 1000000),
+                    static_cast<long long>(us % 1000000));
     return buf;
   }
 
@@ -229,7 +236,7 @@ class Runner {
   std::ostream& err_;
   const int64_t period_;
   std::vector<Watched> watched_;
-  std::vector<bool> show_;
+  std::vector<bool> show_;  // by slot: the calls to print
 };
 
 // The whole shared area, offset table first: its layout is worked out the

@@ -122,9 +122,9 @@ struct Parser {
     error = file + ":" + std::to_string(line) + ": " + what;
     return false;
   }
-  bool field(const std::string& spec, host::FieldRef& f) {
-    auto found = host::find_field(spec);
-    if (!found) return fail("no field named '" + spec + "'");
+  bool field(const std::string& name, host::FieldRef& f) {
+    auto found = host::find_field(name);
+    if (!found) return fail("no field named '" + name + "'");
     f = *found;
     return true;
   }
