@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "link/banks.h"
+
 namespace host {
 
 namespace {
@@ -43,6 +45,38 @@ bool parse_number(const std::string& s, unsigned long& out) {
   char* end = nullptr;
   out = std::strtoul(s.c_str(), &end, 0);
   return *end == 0;
+}
+
+// A place in a bank: TimerRun[t], TimerDone[t], TimerOffDelay[t] (t 0 to
+// 95), Allarmi[i], Messaggi[i] (i 0 to 9).
+std::optional<FieldRef> bank_field(const std::string& text) {
+  const size_t open = text.find('[');
+  unsigned long n = 0;
+  if (open == std::string::npos || open == 0 || text.back() != ']' ||
+      !parse_number(text.substr(open + 1, text.size() - open - 2), n))
+    return std::nullopt;
+  const std::string bank = text.substr(0, open);
+  FieldRef f;
+  f.area = plc::Area::DATI_PLC;
+  f.name = text;
+  if (bank == "Allarmi" || bank == "Messaggi") {
+    if (n >= plc::kAlarmWords) return std::nullopt;
+    const unsigned i = static_cast<unsigned>(n);
+    f.kind = FieldRef::UWord;
+    f.offset = (bank == "Allarmi" ? plc::AlarmWord(i) : plc::MessageWord(i)).offset;
+    return f;
+  }
+  if (n >= plc::kTimerCount) return std::nullopt;
+  const unsigned t = static_cast<unsigned>(n);
+  plc::Bit b{};
+  if (bank == "TimerRun") b = plc::TimerRun(t);
+  else if (bank == "TimerDone") b = plc::TimerDone(t);
+  else if (bank == "TimerOffDelay") b = plc::TimerOffDelay(t);
+  else return std::nullopt;
+  f.kind = FieldRef::Bit;
+  f.offset = b.offset;
+  f.bit = b.bit;
+  return f;
 }
 
 }  // namespace
@@ -111,6 +145,8 @@ std::optional<FieldRef> find_field(const std::string& text) {
     if (8 * n + 8 > plc::area_size(plc::Area::N_VERRE)) return std::nullopt;
     return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * n), 0, text};
   }
+  if (auto f = bank_field(text)) return f;
+
   // AREA+OFFSET.BIT or AREA+OFFSET:TYPE
   const size_t plus = text.find('+');
   if (plus == std::string::npos) return std::nullopt;

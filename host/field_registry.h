@@ -1,8 +1,9 @@
 // Fields by name: every field list of the library, read from the same
 // definitions the library is compiled from. A field can also be given as a
-// machine variable V[n] or by structure and offset: DATI_PLC+0x1c72.2 (a bit),
-// N_AREC+0x9c:w (a word; :b byte, :sb signed byte, :uw unsigned word,
-// :dw double word, :d double).
+// machine variable V[n], as a place in a bank (TimerRun[t], TimerDone[t],
+// TimerOffDelay[t], Allarmi[i], Messaggi[i]) or by structure and offset:
+// DATI_PLC+0x1c72.2 (a bit), N_AREC+0x9c:w (a word; :b byte, :sb signed byte,
+// :uw unsigned word, :dw double word, :d double).
 #pragma once
 #include <optional>
 #include <string>

@@ -86,6 +86,22 @@ void Host::run_for(double seconds) {
 double Host::var(int n) const { return shm_.get(plc::Double{plc::Area::N_VERRE, 8u * static_cast<uint32_t>(n)}); }
 void Host::set_var(int n, double v) { shm_.set(plc::Double{plc::Area::N_VERRE, 8u * static_cast<uint32_t>(n)}, v); }
 
+namespace {
+bool same_place(const FieldRef& a, const FieldRef& b) {
+  return a.kind == b.kind && a.area == b.area && a.offset == b.offset && a.bit == b.bit;
+}
+}  // namespace
+
+void Host::force(const FieldRef& f, double v, int64_t scans) {
+  release(f);
+  forced_.push_back({f, v, scans < 0 ? 0 : scans});
+  f.write(shm_, v);
+}
+
+void Host::release(const FieldRef& f) {
+  std::erase_if(forced_, [&f](const Forced& x) { return same_place(x.field, f); });
+}
+
 std::vector<Call> Host::calls_named(const std::string& name) const {
   std::vector<Call> out;
   for (const Call& c : calls_)
@@ -123,6 +139,7 @@ Reply Host::dispatch(Call&& call) {
 void Host::set_preset(int t, double s) {
   if (t < 0 || t >= 128) return;
   presets_[t] = s;
+  preset_us_[t] = std::isfinite(s) && s > 0 ? static_cast<int64_t>(std::llround(std::fmin(s, 1e9) * 1e6)) : 0;
   preset_loaded_[t] = true;
 }
 
@@ -165,6 +182,8 @@ void Host::before_scan() {
   if (fa_scans_ >= 0) set(plc::StrobeFunzione, true);
   if (fb_scans_ >= 0) set(plc::StrobeFunzioneEstesa, true);
   fill_time_block();
+  for (const Forced& x : forced_) x.field.write(shm_, x.value);
+  if (on_scan_start) on_scan_start();
 }
 
 void Host::after_scan() {
@@ -176,6 +195,11 @@ void Host::after_scan() {
   if (fb_scans_ > 0 && --fb_scans_ == 0) release_function_b();
   for (auto it = programs_running.begin(); it != programs_running.end();)
     it = --it->second <= 0 ? programs_running.erase(it) : std::next(it);
+  std::erase_if(forced_, [this](Forced& x) {
+    if (x.scans_left == 0 || --x.scans_left > 0) return false;
+    x.field.write(shm_, 0);
+    return true;
+  });
   now_us_ += options_.scan_period_us;
   ++scan_count_;
 }
@@ -186,16 +210,27 @@ void Host::after_scan() {
 // the run bit up and stays for the preset after it drops.
 void Host::update_timers() {
   const int64_t next = now_us_ + options_.scan_period_us;
-  for (int t = 0; t < 96; ++t) {
-    const bool run = get(plc::TimerRun(static_cast<unsigned>(t)));
-    const double p = presets_[t];
-    const int64_t preset_us = std::isfinite(p) && p > 0 ? static_cast<int64_t>(std::llround(std::fmin(p, 1e9) * 1e6)) : 0;
-    if (run && !was_running_[t]) run_since_[t] = now_us_;
-    if (!run && was_running_[t]) off_since_[t] = now_us_;
-    off_out_[t] = run || (off_out_[t] && next - off_since_[t] < preset_us);
-    set(plc::TimerDone(static_cast<unsigned>(t)), run && next - run_since_[t] >= preset_us);
-    set(plc::TimerOffDelay(static_cast<unsigned>(t)), off_out_[t]);
-    was_running_[t] = run;
+  uint8_t* d = shm_.area(plc::Area::DATI_PLC);
+  // A bank word holds sixteen timers, and the done and off-delay words are
+  // the host's alone: each is worked out whole and stored once. A timer that
+  // neither runs, nor ran on the last scan, nor holds its off-delay output
+  // has both bits clear.
+  for (unsigned w = 0; w < plc::kTimerCount / 16; ++w) {
+    const uint16_t run = plc::bytes::load16(d + plc::kTimerRunBank + 2 * w);
+    uint16_t done = 0, off = 0;
+    for (unsigned busy = run | was_running_[w] | off_out_[w]; busy != 0; busy &= busy - 1) {
+      const unsigned b = static_cast<unsigned>(__builtin_ctz(busy));
+      const unsigned t = 16 * w + b;
+      const bool running = (run >> b) & 1u, was = (was_running_[w] >> b) & 1u, was_off = (off_out_[w] >> b) & 1u;
+      if (running && !was) run_since_[t] = now_us_;
+      if (!running && was) off_since_[t] = now_us_;
+      if (running && next - run_since_[t] >= preset_us_[t]) done = static_cast<uint16_t>(done | 1u << b);
+      if (running || (was_off && next - off_since_[t] < preset_us_[t])) off = static_cast<uint16_t>(off | 1u << b);
+    }
+    was_running_[w] = run;
+    off_out_[w] = off;
+    plc::bytes::store16(d + plc::kTimerDoneBank + 2 * w, done);
+    plc::bytes::store16(d + plc::kTimerOffDelayBank + 2 * w, off);
   }
 }
 

@@ -3,10 +3,12 @@
 // exports, runs scans on a simulated clock and plays the host's part between
 // scans: timers, the one-second pulse, the init scans, the key mailbox, CNC
 // keys, auxiliary functions, the asynchronous file and program services, CNC
-// and user variables and the time block. It records every host call.
+// and user variables and the time block. It records every host call, and
+// forces the fields a test or scenario holds.
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "calls.h"
+#include "field_registry.h"
 #include "library.h"
 #include "shared_area.h"
 
@@ -89,6 +92,14 @@ class Host {
   }
   double var(int n) const;
   void set_var(int n, double v);
+  // Forces a field: written now and again before every scan, after the
+  // host's own work, so that it wins over what the host writes itself; held
+  // until released (scans = 0) or for a number of scans and then cleared.
+  void force(const FieldRef& f, double v, int64_t scans = 0);
+  void release(const FieldRef& f);
+  // Called when the host's work before a scan is done, as the library is
+  // about to see shared memory (for tools that show what it sees).
+  std::function<void()> on_scan_start;
 
   // Host calls.
   const std::vector<Call>& calls() const { return calls_; }
@@ -157,6 +168,7 @@ class Host {
   void update_mailbox();
   void complete_io();
   void fill_time_block();
+  void copy_time_block();
   void install_services();
 
   Options options_;
@@ -175,13 +187,22 @@ class Host {
   bool own_sandbox_ = false;
 
   double presets_[128] = {};
+  int64_t preset_us_[128] = {};  // presets_ in whole microseconds, for the timer update
   bool preset_loaded_[128] = {};
   std::map<int, double> first_bank_;
   int64_t run_since_[96] = {};
   int64_t off_since_[96] = {};
-  bool was_running_[96] = {};
-  bool off_out_[96] = {};
+  uint16_t was_running_[6] = {};  // one bit per timer, as in the banks
+  uint16_t off_out_[6] = {};
 
+  int64_t time_block_secs_ = -1;  // the second that time_block_ shows
+  uint8_t time_block_[0x32] = {};
+  struct Forced {
+    FieldRef field;
+    double value = 0;
+    int64_t scans_left = 0;  // 0: until released
+  };
+  std::vector<Forced> forced_;
   int cnc_key_scans_ = 0;
   int16_t cnc_key_code_ = 0;
   int fa_scans_ = -1;  // -1 none, 0 held, n scans left

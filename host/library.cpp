@@ -33,6 +33,12 @@ unsigned process_id() {
 
 fs::path Library::default_path() {
   if (const char* env = std::getenv("PLC_LIBRARY")) return env;
+#if defined(_WIN32)
+  // plc.dll beside the program, wherever it is started from.
+  wchar_t self[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) return fs::path(self).parent_path() / PLC_LIBRARY_PATH;
+#endif
   return PLC_LIBRARY_PATH;
 }
 

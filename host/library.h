@@ -20,7 +20,8 @@ class Library {
   int init_ref(char* base, void* table) const { return init_ref_(base, table); }
   int lnk_qal() const { return lnk_qal_(); }
 
-  // The library built with this host.
+  // The library built with this host (on Windows, plc.dll beside the
+  // program); PLC_LIBRARY names another.
   static std::filesystem::path default_path();
 
  private:

@@ -2,6 +2,7 @@
 // nine 16-bit fields of the broken-down time (as the C library's tm holds
 // them), the calendar seconds and the date text of asctime.
 #include <cstdio>
+#include <cstring>
 
 #include "host.h"
 #include "link/bytes.h"
@@ -27,8 +28,12 @@ bool leap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 }  // namespace
 
 void Host::fill_time_block() {
-  uint8_t* t = shm_.area(plc::Area::N_TIME);
+  // The block changes once a second: it is worked out then and copied on
+  // every scan.
   const int64_t secs = calendar_seconds();
+  if (secs == time_block_secs_) return copy_time_block();
+  time_block_secs_ = secs;
+  uint8_t* t = time_block_;
   const int64_t days = secs >= 0 ? secs / 86400 : (secs - 86399) / 86400;
   const int64_t rem = secs - days * 86400;
   int64_t year;
@@ -50,6 +55,14 @@ void Host::fill_time_block() {
   std::snprintf(text, sizeof text, "%s %s %2u %02d:%02d:%02d %04d\n", kDay[wday], kMonth[month - 1], day,
                 fields[2], fields[1], fields[0], static_cast<int>(year));
   for (int i = 0; i < 26; ++i) t[0x18 + i] = i < 25 ? static_cast<uint8_t>(text[i]) : 0;
+  copy_time_block();
+}
+
+// Bytes 0x12 and 0x13 are not the host's.
+void Host::copy_time_block() {
+  uint8_t* t = shm_.area(plc::Area::N_TIME);
+  std::memcpy(t, time_block_, 0x12);
+  std::memcpy(t + 0x14, time_block_ + 0x14, sizeof time_block_ - 0x14);
 }
 
 }  // namespace host

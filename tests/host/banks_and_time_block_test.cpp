@@ -1,0 +1,80 @@
+// The substitute host: fields by name, timers and the time block.
+#include <cstring>
+
+#include "field_registry.h"
+#include "fixture.h"
+#include "link/banks.h"
+
+namespace {
+
+TEST(FieldRegistry, BanksAreNamedByTheirIndex) {
+  struct Case {
+    const char* text;
+    host::FieldRef::Kind kind;
+    uint32_t offset;
+    uint8_t bit;
+  } cases[] = {
+      {"TimerRun[0]", host::FieldRef::Bit, 0x1e78, 0},
+      {"TimerDone[49]", host::FieldRef::Bit, 0x213c6, 1},
+      {"TimerOffDelay[95]", host::FieldRef::Bit, 0x213ea, 15},
+      {"Allarmi[9]", host::FieldRef::UWord, 0x1e62, 0},
+      {"Messaggi[0]", host::FieldRef::UWord, 0x1e64, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto f = host::find_field(c.text);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->area, plc::Area::DATI_PLC);
+    EXPECT_EQ(f->kind, c.kind);
+    EXPECT_EQ(f->offset, c.offset);
+    EXPECT_EQ(f->bit, c.bit);
+  }
+  for (const char* bad : {"TimerRun[96]", "Allarmi[10]", "Messaggi[-1]", "Timer[1]", "TimerDone[]", "[3]"})
+    EXPECT_FALSE(host::find_field(bad)) << bad;
+}
+
+// On-delay and off-delay of timers that no task uses, after the init scans
+// (which load the presets of the others), up to the last bit of the bank.
+TEST_F(Plc, TimersDelayOnAndOffByTheirPreset) {
+  h.scans(3);
+  for (unsigned t : {91u, 95u}) {
+    SCOPED_TRACE(t);
+    h.set_preset(static_cast<int>(t), 0.05);  // five scans of 10 ms
+    h.set(plc::TimerRun(t), true);
+    int scans = 0;
+    while (!h.get(plc::TimerDone(t)) && scans < 100) {
+      h.scan();
+      ++scans;
+      EXPECT_TRUE(h.get(plc::TimerOffDelay(t)));
+    }
+    EXPECT_EQ(scans, 5);
+    h.set(plc::TimerRun(t), false);
+    h.scan();
+    EXPECT_FALSE(h.get(plc::TimerDone(t)));
+    scans = 1;
+    while (h.get(plc::TimerOffDelay(t)) && scans < 100) {
+      h.scan();
+      ++scans;
+    }
+    EXPECT_EQ(scans, 5);
+  }
+}
+
+TEST_F(Plc, TheTimeBlockFollowsTheClockAndLeavesItsGapAlone) {
+  uint8_t* t = h.shm().area(plc::Area::N_TIME);
+  t[0x12] = 0x5a;
+  t[0x13] = 0xa5;
+  h.scan();
+  EXPECT_EQ(std::memcmp(t + 0x18, "Fri Jan  1 00:00:00 2027\n", 25), 0);
+  t[0] = 77;  // written again before every scan
+  h.scan();
+  EXPECT_EQ(t[0], 0);
+  h.scans(98);
+  h.scan();  // at 1.000 s
+  EXPECT_EQ(t[0], 1);  // seconds
+  EXPECT_EQ(std::memcmp(t + 0x18, "Fri Jan  1 00:00:01 2027\n", 25), 0);
+  EXPECT_EQ(t[0x12], 0x5a);
+  EXPECT_EQ(t[0x13], 0xa5);
+}
+
+}  // namespace

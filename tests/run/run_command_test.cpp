@@ -1,0 +1,242 @@
+// The run command: bad input, expectations, the timeline, machine files and
+// the shared-memory image.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runner.h"
+#include "shared_area.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunCommand : ::testing::Test {
+  fs::path dir;
+  std::string out, err;
+
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          (std::string("plcrun-test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    const fs::path p = dir / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  }
+  int run_args(const std::vector<std::string>& args) {
+    std::ostringstream o, e;
+    const int rc = run::run_command(args, o, e);
+    out = o.str();
+    err = e.str();
+    return rc;
+  }
+  // Runs a scenario written to s.scn; options go before it.
+  int run(const std::string& scenario, std::vector<std::string> options = {}) {
+    options.push_back(write("s.scn", scenario));
+    return run_args(options);
+  }
+  std::string scn() const { return (dir / "s.scn").string(); }
+};
+
+TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
+  struct Case {
+    const char* scenario;
+    int line;
+    const char* message;
+  } cases[] = {
+      {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, reset, "
+                                             "run, wait, expect; before them: period, init-scans, machine, watch, show)"},
+      {"set MachinaAccesa 1", 1, "no field named 'MachinaAccesa'"},
+      {"set MacchinaAccesa", 1, "'set' needs a field and a value"},
+      {"set MacchinaAccesa 2", 1, "value 2 does not fit MacchinaAccesa (a bit)"},
+      {"hold PassoPlasma1 256", 1, "value 256 does not fit PassoPlasma1 (a byte)"},
+      {"expect HoldPlc 1.5", 1, "value 1.5 does not fit HoldPlc (a word)"},
+      {"set V[980] one", 1, "'one' is not a number"},
+      {"set V[8192] 1", 1, "no field named 'V[8192]'"},
+      {"expect TimerDone[96] 1", 1, "no field named 'TimerDone[96]'"},
+      {"run", 1, "'run' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
+      {"run 2x", 1, "'run' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
+      {"run 1.5", 1, "'run' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
+      {"wait TaglioOn 1 within", 1, "'wait' needs a field, a value and, if not 10s, 'within' a time"},
+      {"wait TaglioOn 1 within 2s 3", 1, "'within' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
+      {"reset 0", 1, "'reset' lasts at least one scan"},
+      {"key 0x10000", 1, "key code '0x10000' is not a whole number (0 to 65535)"},
+      {"function A 256", 1, "function code '256' is not a whole number (0 to 255)"},
+      {"function C 1", 1, "'function' needs a channel, A or B, and a code"},
+      {"function A 50 in", 1, "a function of channel A is: function A CODE [param P] [in cycle | out of cycle]"},
+      {"function B 1001 in cycle", 1, "a function of channel B takes only its code"},
+      {"run 1\nperiod 5ms", 2, "'period' must come before the first step"},
+      {"period 0ms", 1, "'period' needs a time from 1us to 10s, for example 10ms"},
+      {"period 10", 1, "'period' needs a time from 1us to 10s, for example 10ms"},
+      {"show no_such_service", 1, "no host service named 'no_such_service'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    EXPECT_EQ(run(c.scenario), run::kBadInput);
+    EXPECT_EQ(err, scn() + ":" + std::to_string(c.line) + ": " + c.message + "\n");
+    EXPECT_EQ(out, "");
+  }
+}
+
+TEST_F(RunCommand, ABadCommandLineGivesUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"--frobnicate", "x.scn"}, {"--period", "fast", "x.scn"}, {"--image"}, {"a.scn", "b.scn"}};
+  for (const auto& args : cases) {
+    EXPECT_EQ(run_args(args), run::kBadInput);
+    EXPECT_NE(err.find("usage: plcrun"), std::string::npos);
+  }
+  EXPECT_EQ(run_args({(dir / "missing.scn").string()}), run::kBadInput);
+  EXPECT_EQ(err, "plcrun: cannot read " + (dir / "missing.scn").string() + "\n");
+}
+
+TEST_F(RunCommand, AFailedExpectationStopsTheScenario) {
+  EXPECT_EQ(run("run 1\nexpect HoldPlc 1\nrun 100\n"), run::kFailed);
+  EXPECT_EQ(err, scn() + ":2: expect HoldPlc: expected 1, found 0\n");
+  EXPECT_NE(out.find("     0.010        1  FAILED: expect HoldPlc: expected 1, found 0\n"), std::string::npos);
+  EXPECT_EQ(out.find("run 100"), std::string::npos);
+  EXPECT_EQ(out.find("end:"), std::string::npos);
+}
+
+TEST_F(RunCommand, ExpectationsCompareWhatTheFieldHolds) {
+  // A word given as its bit pattern, a double exactly.
+  EXPECT_EQ(run("set ParametroFunzione 0xffff\nexpect ParametroFunzione -1\n"
+                "set V[8191] 20220426.001\nexpect V[8191] 20220426.001\n"),
+            run::kPassed)
+      << err;
+  EXPECT_EQ(run("set V[8191] 0.1\nexpect V[8191] 0.10000000000000002\n"), run::kFailed);
+  EXPECT_EQ(err, scn() + ":2: expect V[8191]: expected 0.10000000000000002, found 0.1\n");
+}
+
+TEST_F(RunCommand, AWaitEndsWhenTheValueComesOrFailsAfterItsTime) {
+  EXPECT_EQ(run("wait HoldPlc 0\n"), run::kPassed);
+  EXPECT_NE(out.find("end: 0.000 s, 0 scans, 1 expectations met\n"), std::string::npos);
+
+  EXPECT_EQ(run("pulse TaglioOn\nwait TaglioOn 0 within 3\n"), run::kPassed) << err;
+  EXPECT_NE(out.find("end: 0.010 s, 1 scans"), std::string::npos);
+
+  EXPECT_EQ(run("wait TaglioOn 1 within 50ms\n"), run::kFailed);
+  EXPECT_EQ(err, scn() + ":1: wait TaglioOn: expected 1 within 0.050 s, found 0\n");
+  EXPECT_NE(out.find("     0.050        5  FAILED"), std::string::npos);
+  EXPECT_EQ(run("wait TaglioOn 1 within 2 scans\n"), run::kFailed);
+  EXPECT_EQ(err, scn() + ":1: wait TaglioOn: expected 1 within 2 scans, found 0\n");
+}
+
+TEST_F(RunCommand, TheTimelineShowsEveryChangeWithTimeAndScan) {
+  ASSERT_EQ(run("period 20ms\nshow set_canaddr\n"
+                "pulse TaglioOn   # one scan\n"
+                "reset 3\n"
+                "run 5\n"),
+            run::kPassed)
+      << err;
+  EXPECT_EQ(out,
+            "plcrun s.scn\n"
+            "machine: built-in (plasma, one torch of process type 1)\n"
+            "scan period 20 ms, 2 init scans\n"
+            "showing calls of: set_canaddr\n"
+            "      time     scan\n"
+            "     0.000        0  call set_canaddr(&, &)\n"
+            "     0.000        0  HoldPlc = 0\n"
+            "     0.000        0  AllarmePlc = 0\n"
+            "     0.000        0  ConsensoCnc = 0\n"
+            "     0.000        0  SegnaleRichiestaCnc = 0\n"
+            "     0.000        0  TaglioOn = 0\n"
+            "     0.000        0  ResetCnc = 0\n"
+            "     0.000        0  > pulse TaglioOn\n"
+            "     0.000        0  TaglioOn 0 -> 1\n"
+            "     0.000        0  > reset 3\n"
+            "     0.000        0  ResetCnc 0 -> 1\n"
+            "     0.000        0  > run 5\n"
+            "     0.000        0  TaglioOn 1 -> 0\n"
+            "     0.040        2  ResetCnc 1 -> 0\n"
+            "end: 0.100 s, 5 scans, 0 expectations met\n");
+}
+
+TEST_F(RunCommand, WhatTheHostHandsOverForOneScanIsShownAsItStartsAndEnds) {
+  ASSERT_EQ(run("watch StrobeFunzione TastoCncPremuto\n"
+                "function A 50 param 7 in cycle\nkey 0x94\nrun 2\n"
+                "expect CodiceFunzione 50\nexpect ParametroFunzione 7\nexpect CicloAttivo 1\n"),
+            run::kPassed)
+      << err;
+  const std::string scans = out.substr(out.find("> run 2"));
+  EXPECT_EQ(scans.substr(0, scans.find("> expect")),
+            "> run 2\n"
+            "     0.000        0  StrobeFunzione 0 -> 1\n"
+            "     0.000        0  TastoCncPremuto 0 -> 1\n"
+            "     0.000        0  StrobeFunzione 1 -> 0\n"
+            "     0.010        1  TastoCncPremuto 1 -> 0\n"
+            "     0.020        2  ");
+}
+
+TEST_F(RunCommand, AHeldFieldWinsOverTheHostAndASetOneDoesNot) {
+  // The host writes PrimoCiclo before every scan.
+  EXPECT_EQ(run("init-scans 1\n"
+                "set PrimoCiclo 1\nrun 3\nexpect PrimoCiclo 0\n"
+                "hold PrimoCiclo 1\nrun 3\nexpect PrimoCiclo 1\n"
+                "set PrimoCiclo 0\nrun 1\nexpect PrimoCiclo 0\n"),
+            run::kPassed)
+      << err << out;
+}
+
+TEST_F(RunCommand, TimeRunsInWholeScans) {
+  struct Case {
+    const char* scenario;
+    const char* end;
+  } cases[] = {
+      {"period 3ms\nrun 10ms\n", "end: 0.012 s, 4 scans"},
+      {"period 250us\nrun 1ms\n", "end: 0.001000 s, 4 scans"},
+      {"run 2.5 s\nrun 3 scans\nrun 1 scan\n", "end: 2.540 s, 254 scans"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.scenario), run::kPassed) << err;
+    EXPECT_NE(out.find(c.end), std::string::npos) << out;
+  }
+  EXPECT_EQ(run("run 10ms\n", {"--period", "5ms"}), run::kPassed);
+  EXPECT_NE(out.find("end: 0.010 s, 2 scans"), std::string::npos) << out;
+}
+
+TEST_F(RunCommand, TheMachineComesFromTheScenarioTheCommandLineOrTheBuiltIn) {
+  write("oxy.machine", "# oxy-fuel with a cutting table\nTipoOssi = 1\nTipoPlasma1 = 0\r\nBancoPresente = 2.5\n");
+  write("two.machine", "TipoPlasma2 = 2\n");
+  EXPECT_EQ(run("expect TipoPlasma1 1\nexpect TipoOssi 0\n"), run::kPassed) << err;
+  EXPECT_NE(out.find("machine: built-in"), std::string::npos);
+
+  EXPECT_EQ(run("machine oxy.machine\nexpect TipoOssi 1\nexpect TipoPlasma1 0\nexpect BancoPresente 2.5\n"),
+            run::kPassed)
+      << err;
+  EXPECT_NE(out.find("machine: oxy.machine\n"), std::string::npos);
+
+  EXPECT_EQ(run("machine oxy.machine\nexpect TipoPlasma2 2\nexpect TipoOssi 0\n",
+                {"--machine", (dir / "two.machine").string()}),
+            run::kPassed)
+      << err;
+
+  EXPECT_EQ(run("machine none.machine\n"), run::kBadInput);
+  EXPECT_EQ(err, scn() + ":1: cannot read machine file " + (dir / "none.machine").string() + "\n");
+  write("bad.machine", "TipoOssi = 1\nTipoOssi 1\n");
+  EXPECT_EQ(run("machine bad.machine\n"), run::kBadInput);
+  EXPECT_EQ(err, (dir / "bad.machine").string() + ":2: a machine setting is: FIELD = VALUE\n");
+}
+
+TEST_F(RunCommand, TheImageHoldsTheWholeArea) {
+  const std::string image = (dir / "final.img").string();
+  ASSERT_EQ(run("set V[8191] 7.25\nrun 1\n", {"--image", image}), run::kPassed) << err;
+  std::ifstream f(image, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  host::SharedArea layout;
+  ASSERT_EQ(bytes.size(), layout.size());
+  EXPECT_EQ(std::memcmp(bytes.data(), layout.base(), layout.entry_offset(1)), 0) << "the offset table";
+  const size_t at = layout.entry_offset(plc::kAreaEntry[static_cast<int>(plc::Area::N_VERRE)]) + 8 * 8191;
+  double v = 0;
+  std::memcpy(&v, bytes.data() + at, sizeof v);
+  EXPECT_EQ(v, 7.25);
+}
+
+}  // namespace

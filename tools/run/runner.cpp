@@ -1,0 +1,341 @@
+#include "runner.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "function_table.h"
+#include "host.h"
+#include "scenario.h"
+#include "shared/N_AREC.h"
+
+namespace run {
+
+namespace {
+
+const char* const kUsage =
+    "usage: plcrun [options] SCENARIO\n"
+    "  --machine FILE    machine configuration (default: the scenario's, else the built-in plasma machine)\n"
+    "  --period T        scan period, for example 10ms (default: the scenario's, else 10ms)\n"
+    "  --init-scans N    scans on which the host holds PrimoCiclo (default: the scenario's, else 2)\n"
+    "  --image FILE      write the final shared-memory image to FILE\n"
+    "  --sandbox DIR     folder of the file services (default: a fresh temporary one)\n";
+
+// The CNC signals that every timeline watches.
+const char* const kCncSignals[] = {"HoldPlc", "AllarmePlc", "ConsensoCnc", "SegnaleRichiestaCnc"};
+
+bool read_text(const std::string& path, std::string& text) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream s;
+  s << f.rdbuf();
+  text = s.str();
+  return true;
+}
+
+// The last part of a path, so that the timeline names no folder.
+std::string base_name(const std::string& path) {
+  const size_t k = path.find_last_of("/\\");
+  return k == std::string::npos ? path : path.substr(k + 1);
+}
+
+// A file named by a scenario, relative to the scenario's folder.
+std::string beside(const std::string& scenario, const std::string& name) {
+  const bool absolute = (!name.empty() && (name[0] == '/' || name[0] == '\\')) || (name.size() > 1 && name[1] == ':');
+  const size_t k = scenario.find_last_of("/\\");
+  return absolute || k == std::string::npos ? name : scenario.substr(0, k + 1) + name;
+}
+
+bool same_value(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class Runner {
+ public:
+  Runner(const Scenario& sc, const Machine& m, const host::Options& o, std::ostream& out, std::ostream& err)
+      : sc_(sc), machine_(m), h_(o), out_(out), err_(err), period_(o.scan_period_us) {
+    for (int s : sc.show) {
+      if (static_cast<size_t>(s) >= show_.size()) show_.resize(static_cast<size_t>(s) + 1);
+      show_[static_cast<size_t>(s)] = true;
+    }
+    for (const char* name : kCncSignals) watch(*host::find_field(name));
+    for (const host::FieldRef& f : sc.watch) watch(f);
+    // What the host changed before a scan (its inputs, held fields) is shown
+    // as the scan starts, what the scan and the host after it changed as it
+    // ends.
+    h_.on_scan_start = [this] { report_changes(h_.scan_count()); };
+  }
+
+  host::Host& host() { return h_; }
+
+  // Returns kPassed, kFailed or kCannotRun.
+  int run() {
+    for (const Setting& s : machine_.settings) s.field.write(h_.shm(), s.value);
+    header();
+    if (h_.bind() != 1) {
+      err_ << sc_.file << ": the library did not bind\n";
+      return kCannotRun;
+    }
+    report_calls();
+    h_.clear_calls();
+    for (Watched& w : watched_) {
+      w.last = w.f.read(h_.shm());
+      line(0, w.f.name + " = " + format_value(w.f, w.last));
+    }
+    int met = 0;
+    for (const Step& s : sc_.steps) {
+      line(h_.scan_count(), "> " + s.text);
+      if (!step(s)) {
+        out_.flush();
+        return kFailed;
+      }
+      met += s.kind == Step::Expect || s.kind == Step::Wait;
+      report_changes(h_.scan_count());
+    }
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "end: %s s, %" PRIu64 " scans, %d expectations met", seconds(h_.scan_count()).c_str(),
+                  h_.scan_count(), met);
+    out_ << buf << '\n';
+    out_.flush();
+    return kPassed;
+  }
+
+ private:
+  struct Watched {
+    host::FieldRef f;
+    double last = 0;
+  };
+  void watch(const host::FieldRef& f) {
+    for (const Watched& w : watched_)
+      if (w.f.kind == f.kind && w.f.area == f.area && w.f.offset == f.offset && w.f.bit == f.bit) return;
+    watched_.push_back({f, 0});
+  }
+
+  void header() {
+    out_ << "plcrun " << base_name(sc_.file) << '\n';
+    out_ << "machine: " << machine_.name << '\n';
+    char buf[96];
+    if (period_ % 1000 == 0) std::snprintf(buf, sizeof buf, "scan period %lld ms", static_cast<long long>(period_ / 1000));
+    else std::snprintf(buf, sizeof buf, "scan period %lld us", static_cast<long long>(period_));
+    out_ << buf << ", " << h_.options().init_scans << " init scans\n";
+    if (!sc_.show.empty()) {
+      out_ << "showing calls of:";
+      for (int s : sc_.show) out_ << ' ' << host::slot_name(s);
+      out_ << '\n';
+    }
+    out_ << "      time     scan\n";
+  }
+
+  std::string seconds(uint64_t scan) const {
+    const int64_t us = static_cast<int64_t>(scan) * period_;
+    char buf[40];
+    if (period_ % 1000 == 0)
+      std::snprintf(buf, sizeof buf, "%lld.%03lld", static_cast<long long>(us / 1000000),
+                    static_cast<long long>(us / 1000 % 1000));
+    else
+      std::snprintf(buf, sizeof buf, "%lld.%06lld", static_cast<long long>(us / 1000000),
+                    static_cast<long long>(us % 1000000));
+    return buf;
+  }
+
+  void line(uint64_t scan, const std::string& text) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%10s %8" PRIu64 "  ", seconds(scan).c_str(), scan);
+    out_ << buf << text << '\n';
+  }
+
+  void report_changes(uint64_t scan) {
+    for (Watched& w : watched_) {
+      const double v = w.f.read(h_.shm());
+      if (same_value(v, w.last)) continue;
+      line(scan, w.f.name + " " + format_value(w.f, w.last) + " -> " + format_value(w.f, v));
+      w.last = v;
+    }
+  }
+
+  void report_calls() {
+    if (sc_.show.empty()) return;
+    for (const host::Call& c : h_.calls())
+      if (c.slot >= 0 && static_cast<size_t>(c.slot) < show_.size() && show_[static_cast<size_t>(c.slot)])
+        line(c.scan, "call " + c.str());
+  }
+
+  // One scan, and the report of its calls and changes.
+  void scan() {
+    const uint64_t n = h_.scan_count();
+    h_.scan();
+    report_calls();
+    h_.clear_calls();
+    report_changes(n);
+  }
+
+  bool fail(const Step& s, const std::string& what) {
+    err_ << sc_.file << ':' << s.line << ": " << what << '\n';
+    line(h_.scan_count(), "FAILED: " + what);
+    return false;
+  }
+
+  bool holds(const Step& s) { return same_value(s.field.read(h_.shm()), as_stored(s.field, s.value)); }
+
+  bool step(const Step& s) {
+    host::SharedArea& shm = h_.shm();
+    switch (s.kind) {
+      case Step::Set:
+        h_.release(s.field);
+        s.field.write(shm, s.value);
+        return true;
+      case Step::Hold: h_.force(s.field, s.value); return true;
+      case Step::Pulse: h_.force(s.field, s.value, 1); return true;
+      case Step::Reset: h_.force(*host::find_field("ResetCnc"), 1, s.duration.scans(period_)); return true;
+      case Step::FunctionA:
+        if (s.cycle >= 0) h_.set(plc::CicloAttivo, static_cast<int16_t>(s.cycle));
+        h_.function_a(static_cast<uint8_t>(s.code), static_cast<int16_t>(s.parameter), 1);
+        return true;
+      case Step::FunctionB: h_.function_b(static_cast<uint16_t>(s.code), 1); return true;
+      case Step::Key: h_.cnc_key(static_cast<int16_t>(s.code), 1); return true;
+      case Step::Run:
+        for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();
+        return true;
+      case Step::Wait: {
+        for (int64_t k = s.duration.scans(period_); !holds(s); --k) {
+          if (k == 0) {
+            const std::string within =
+                s.duration.in_scans ? std::to_string(s.duration.n) + " scans" : seconds_of(s.duration.n) + " s";
+            return fail(s, "wait " + s.field.name + ": expected " + format_value(s.field, as_stored(s.field, s.value)) +
+                               " within " + within + ", found " + format_value(s.field, s.field.read(shm)));
+          }
+          scan();
+        }
+        return true;
+      }
+      case Step::Expect:
+        if (holds(s)) return true;
+        return fail(s, "expect " + s.field.name + ": expected " + format_value(s.field, as_stored(s.field, s.value)) +
+                           ", found " + format_value(s.field, s.field.read(shm)));
+    }
+    return true;
+  }
+
+  static std::string seconds_of(int64_t us) {
+    char buf[40];
+    if (us % 1000 == 0)
+      std::snprintf(buf, sizeof buf, "%lld.%03lld", static_cast<long long>(us / 1000000),
+                    static_cast<long long>(us / 1000 % 1000));
+    else
+      std::snprintf(buf, sizeof buf, "%lld.%06lld", static_cast<long long>(us / 1000000),
+                    static_cast<long long>(us % 1000000));
+    return buf;
+  }
+
+  const Scenario& sc_;
+  const Machine& machine_;
+  host::Host h_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const int64_t period_;
+  std::vector<Watched> watched_;
+  std::vector<bool> show_;  // by slot: the calls to print
+};
+
+// The whole shared area, offset table first: its layout is worked out the
+// same way on every platform, so two images compare byte for byte.
+bool write_image(host::SharedArea& shm, const std::string& path) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(shm.base(), static_cast<std::streamsize>(shm.size()));
+  return static_cast<bool>(f);
+}
+
+}  // namespace
+
+int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string scenario_file, machine_file, image, sandbox;
+  std::optional<int64_t> period, init_scans;
+  auto usage = [&](const std::string& what) {
+    err << "plcrun: " << what << '\n' << kUsage;
+    return kBadInput;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-h" || a == "--help") {
+      out << kUsage;
+      return kPassed;
+    }
+    if (a == "--machine" || a == "--image" || a == "--sandbox" || a == "--period" || a == "--init-scans") {
+      if (i + 1 >= args.size()) return usage(a + " needs a value");
+      const std::string& v = args[++i];
+      int64_t n = 0;
+      if (a == "--machine") machine_file = v;
+      else if (a == "--image") image = v;
+      else if (a == "--sandbox") sandbox = v;
+      else if (a == "--period") {
+        if (!parse_period(v, n)) return usage("--period needs a time from 1us to 10s, for example 10ms");
+        period = n;
+      } else {
+        if (!parse_count(v, n)) return usage("--init-scans needs a whole number of scans");
+        init_scans = n;
+      }
+    } else if (!a.empty() && a[0] == '-') {
+      return usage("unknown option " + a);
+    } else if (scenario_file.empty()) {
+      scenario_file = a;
+    } else {
+      return usage("one scenario at a time");
+    }
+  }
+  if (scenario_file.empty()) return usage("no scenario given");
+
+  std::string text, error;
+  if (!read_text(scenario_file, text)) {
+    err << "plcrun: cannot read " << scenario_file << '\n';
+    return kBadInput;
+  }
+  Scenario sc;
+  if (!parse_scenario(text, scenario_file, sc, error)) {
+    err << error << '\n';
+    return kBadInput;
+  }
+
+  Machine machine;
+  if (!machine_file.empty() || !sc.machine.empty()) {
+    const std::string path = machine_file.empty() ? beside(scenario_file, sc.machine) : machine_file;
+    if (!read_text(path, text)) {
+      if (machine_file.empty()) err << scenario_file << ':' << sc.machine_line << ": ";
+      else err << "plcrun: ";
+      err << "cannot read machine file " << path << '\n';
+      return kBadInput;
+    }
+    machine.name = base_name(path);
+    if (!parse_machine(text, path, machine, error)) {
+      err << error << '\n';
+      return kBadInput;
+    }
+  } else {
+    machine.name = "built-in (plasma, one torch of process type 1)";
+    if (!parse_machine(kBuiltinMachine, "built-in machine", machine, error)) {
+      err << error << '\n';
+      return kBadInput;
+    }
+  }
+
+  host::Options o;
+  o.scan_period_us = period.value_or(sc.period_us);
+  o.init_scans = static_cast<int>(init_scans.value_or(sc.init_scans));
+  o.sandbox = sandbox;
+  try {
+    Runner r(sc, machine, o, out, err);
+    const int result = r.run();
+    if (!image.empty() && result != kCannotRun && !write_image(r.host().shm(), image)) {
+      err << "plcrun: cannot write " << image << '\n';
+      return kBadInput;
+    }
+    return result;
+  } catch (const std::exception& e) {
+    out.flush();
+    err << "plcrun: " << e.what() << '\n';
+    return kCannotRun;
+  }
+}
+
+}  // namespace run

@@ -1,0 +1,336 @@
+#include "scenario.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cctype>
+#include <cstdlib>
+
+#include "function_table.h"
+
+namespace run {
+
+const char* const kBuiltinMachine =
+    "# A plasma cutting machine with one torch of process type 1.\n"
+    "TipoPlasma1   = 1\n"
+    "TipoPlasma2   = 0\n"
+    "TipoOssi      = 0\n"
+    "TipoWaterJet  = 0\n"
+    "PresenzaFresa = 0\n"
+    "TipoMarcatura = 0\n";
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// The words of a line, without its comment.
+Words split(const std::string& line) {
+  Words w;
+  std::string cur;
+  for (char c : line) {
+    if (c == '#') break;
+    if (c == ' ' || c == '\t' || c == '\r') {
+      if (!cur.empty()) w.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) w.push_back(cur);
+  return w;
+}
+
+std::string join(const Words& w) {
+  std::string s;
+  for (const std::string& x : w) s += (s.empty() ? "" : " ") + x;
+  return s;
+}
+
+bool parse_number(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return *end == 0 && std::isfinite(v);
+}
+
+// A number followed by an optional unit, in one word ("2.5s") or two
+// ("2.5 s"). Returns the words used, 0 when they are not a duration.
+size_t parse_duration(const Words& w, size_t i, Duration& d) {
+  if (i >= w.size()) return 0;
+  const std::string& s = w[i];
+  size_t k = 0;
+  while (k < s.size() && (std::isdigit(static_cast<unsigned char>(s[k])) || s[k] == '.')) ++k;
+  double v = 0;
+  if (!parse_number(s.substr(0, k), v) || v < 0) return 0;
+  std::string unit = s.substr(k);
+  size_t used = 1;
+  if (unit.empty() && i + 1 < w.size()) {
+    const std::string& next = w[i + 1];
+    if (next == "s" || next == "ms" || next == "us" || next == "scan" || next == "scans") {
+      unit = next;
+      used = 2;
+    }
+  }
+  if (unit.empty() || unit == "scan" || unit == "scans") {
+    if (v != std::floor(v) || v > 1e9) return 0;
+    d = {true, static_cast<int64_t>(v)};
+  } else {
+    const double scale = unit == "s" ? 1e6 : unit == "ms" ? 1e3 : unit == "us" ? 1 : 0;
+    if (scale == 0 || v * scale > 1e15) return 0;
+    d = {false, std::llround(v * scale)};
+  }
+  return used;
+}
+
+// Values that a field can take: bits 0 or 1, integers within the field's
+// width (signed or unsigned), doubles any finite value.
+bool fits(const host::FieldRef& f, double v) {
+  using K = host::FieldRef;
+  if (f.kind == K::Double) return true;
+  if (v != std::floor(v)) return false;
+  switch (f.kind) {
+    case K::Bit: return v == 0 || v == 1;
+    case K::Byte: case K::SByte: return v >= -128 && v <= 255;
+    case K::Word: case K::UWord: return v >= -32768 && v <= 65535;
+    case K::DWord: return v >= -2147483648.0 && v <= 4294967295.0;
+    case K::Double: break;
+  }
+  return true;
+}
+
+const char* kind_name(const host::FieldRef& f) {
+  using K = host::FieldRef;
+  switch (f.kind) {
+    case K::Bit: return "bit";
+    case K::Byte: return "byte";
+    case K::SByte: return "signed byte";
+    case K::Word: return "word";
+    case K::UWord: return "unsigned word";
+    case K::DWord: return "double word";
+    case K::Double: return "double";
+  }
+  return "field";
+}
+
+// Parsing of one file, with its error reporting.
+struct Parser {
+  const std::string& file;
+  std::string& error;
+  int line = 0;
+
+  bool fail(const std::string& what) {
+    error = file + ":" + std::to_string(line) + ": " + what;
+    return false;
+  }
+  bool field(const std::string& name, host::FieldRef& f) {
+    auto found = host::find_field(name);
+    if (!found) return fail("no field named '" + name + "'");
+    f = *found;
+    return true;
+  }
+  bool value(const std::string& s, const host::FieldRef& f, double& v) {
+    if (!parse_number(s, v)) return fail("'" + s + "' is not a number");
+    if (!fits(f, v)) return fail("value " + s + " does not fit " + f.name + " (a " + kind_name(f) + ")");
+    return true;
+  }
+  bool integer(const std::string& s, const char* what, int64_t lo, int64_t hi, int64_t& out) {
+    double v = 0;
+    if (!parse_number(s, v) || v != std::floor(v) || v < static_cast<double>(lo) || v > static_cast<double>(hi)) {
+      char range[64];
+      std::snprintf(range, sizeof range, " (%lld to %lld)", static_cast<long long>(lo), static_cast<long long>(hi));
+      return fail(std::string(what) + " '" + s + "' is not a whole number" + range);
+    }
+    out = static_cast<int64_t>(v);
+    return true;
+  }
+};
+
+void add_watch(Scenario& sc, const host::FieldRef& f) {
+  for (const host::FieldRef& w : sc.watch)
+    if (w.kind == f.kind && w.area == f.area && w.offset == f.offset && w.bit == f.bit) return;
+  sc.watch.push_back(f);
+}
+
+}  // namespace
+
+bool parse_period(const std::string& word, int64_t& us) {
+  Duration d;
+  if (parse_duration({word}, 0, d) != 1 || d.in_scans || d.n < 1 || d.n > 10000000) return false;
+  us = d.n;
+  return true;
+}
+
+bool parse_count(const std::string& word, int64_t& n) {
+  double v = 0;
+  if (!parse_number(word, v) || v != std::floor(v) || v < 0 || v > 1000000) return false;
+  n = static_cast<int64_t>(v);
+  return true;
+}
+
+double as_stored(const host::FieldRef& f, double v) {
+  using K = host::FieldRef;
+  const int64_t i = static_cast<int64_t>(v);
+  switch (f.kind) {
+    case K::Bit: return v != 0 ? 1 : 0;
+    case K::Byte: return static_cast<uint8_t>(i);
+    case K::SByte: return static_cast<int8_t>(i);
+    case K::Word: return static_cast<int16_t>(i);
+    case K::UWord: return static_cast<uint16_t>(i);
+    case K::DWord: return static_cast<uint32_t>(i);
+    case K::Double: return v;
+  }
+  return v;
+}
+
+std::string format_value(const host::FieldRef& f, double v) {
+  char buf[40];
+  if (f.kind == host::FieldRef::Double) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+  }
+  std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+  return buf;
+}
+
+bool parse_scenario(const std::string& text, const std::string& file, Scenario& sc, std::string& error) {
+  Parser p{file, error};
+  sc.file = file;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++p.line;
+    const Words w = split(text.substr(start, end - start));
+    start = end + 1;
+    if (w.empty()) continue;
+    const std::string& op = w[0];
+    const size_t n = w.size();
+
+    // Header lines.
+    if (op == "period" || op == "init-scans" || op == "machine" || op == "watch" || op == "show") {
+      if (!sc.steps.empty()) return p.fail("'" + op + "' must come before the first step");
+      if (op == "period") {
+        if (n != 2 || !parse_period(w[1], sc.period_us))
+          return p.fail("'period' needs a time from 1us to 10s, for example 10ms");
+      } else if (op == "init-scans") {
+        int64_t v = 0;
+        if (n != 2 || !parse_count(w[1], v)) return p.fail("'init-scans' needs a whole number of scans");
+        sc.init_scans = static_cast<int>(v);
+      } else if (op == "machine") {
+        if (n != 2) return p.fail("'machine' needs one file name");
+        sc.machine = w[1];
+        sc.machine_line = p.line;
+      } else if (op == "watch") {
+        if (n < 2) return p.fail("'watch' needs one or more fields");
+        for (size_t i = 1; i < n; ++i) {
+          host::FieldRef f;
+          if (!p.field(w[i], f)) return false;
+          add_watch(sc, f);
+        }
+      } else {
+        if (n < 2) return p.fail("'show' needs one or more host services");
+        for (size_t i = 1; i < n; ++i) {
+          const int slot = host::slot_of(w[i]);
+          if (slot < 0 || !host::is_service(slot)) return p.fail("no host service named '" + w[i] + "'");
+          sc.show.push_back(slot);
+        }
+      }
+      continue;
+    }
+
+    Step s;
+    s.line = p.line;
+    s.text = join(w);
+    auto duration_at = [&](size_t i, const char* what) {
+      const size_t used = parse_duration(w, i, s.duration);
+      if (used == 0 || i + used != n)
+        return p.fail(std::string(what) + " needs a number of scans or a time, for example 10, 2.5s or 500ms");
+      return true;
+    };
+    if (op == "set" || op == "hold" || op == "expect") {
+      if (n != 3) return p.fail("'" + op + "' needs a field and a value");
+      s.kind = op == "set" ? Step::Set : op == "hold" ? Step::Hold : Step::Expect;
+      if (!p.field(w[1], s.field) || !p.value(w[2], s.field, s.value)) return false;
+      add_watch(sc, s.field);
+    } else if (op == "pulse") {
+      if (n != 2 && n != 3) return p.fail("'pulse' needs a field and, if not 1, a value");
+      s.kind = Step::Pulse;
+      s.value = 1;
+      if (!p.field(w[1], s.field) || (n == 3 && !p.value(w[2], s.field, s.value))) return false;
+      add_watch(sc, s.field);
+    } else if (op == "wait") {
+      if (n != 3 && !(n >= 5 && w[3] == "within"))
+        return p.fail("'wait' needs a field, a value and, if not 10s, 'within' a time");
+      s.kind = Step::Wait;
+      s.duration = {false, 10000000};
+      if (!p.field(w[1], s.field) || !p.value(w[2], s.field, s.value)) return false;
+      if (n > 3 && !duration_at(4, "'within'")) return false;
+      add_watch(sc, s.field);
+    } else if (op == "run") {
+      s.kind = Step::Run;
+      if (!duration_at(1, "'run'")) return false;
+    } else if (op == "reset") {
+      s.kind = Step::Reset;
+      s.duration = {true, 1};
+      if (n > 1 && !duration_at(1, "'reset'")) return false;
+      if (s.duration.n == 0) return p.fail("'reset' lasts at least one scan");
+      add_watch(sc, *host::find_field("ResetCnc"));
+    } else if (op == "key") {
+      s.kind = Step::Key;
+      if (n != 2) return p.fail("'key' needs a key code");
+      if (!p.integer(w[1], "key code", 0, 0xffff, s.code)) return false;
+    } else if (op == "function") {
+      if (n < 3 || (w[1] != "A" && w[1] != "B"))
+        return p.fail("'function' needs a channel, A or B, and a code");
+      if (w[1] == "B") {
+        s.kind = Step::FunctionB;
+        if (n != 3) return p.fail("a function of channel B takes only its code");
+        if (!p.integer(w[2], "function code", 0, 0xffff, s.code)) return false;
+      } else {
+        s.kind = Step::FunctionA;
+        if (!p.integer(w[2], "function code", 0, 255, s.code)) return false;
+        size_t i = 3;
+        if (i < n && w[i] == "param") {
+          if (i + 1 >= n) return p.fail("'param' needs a value");
+          if (!p.integer(w[i + 1], "parameter", -32768, 65535, s.parameter)) return false;
+          i += 2;
+        }
+        if (i + 2 == n && w[i] == "in" && w[i + 1] == "cycle") {
+          s.cycle = 1;
+          i += 2;
+        } else if (i + 3 == n && w[i] == "out" && w[i + 1] == "of" && w[i + 2] == "cycle") {
+          s.cycle = 0;
+          i += 3;
+        }
+        if (i != n) return p.fail("a function of channel A is: function A CODE [param P] [in cycle | out of cycle]");
+        if (s.cycle >= 0) add_watch(sc, *host::find_field("CicloAttivo"));
+      }
+    } else {
+      return p.fail("unknown step '" + op +
+                    "' (steps: set, hold, pulse, function, key, reset, run, wait, expect;"
+                    " before them: period, init-scans, machine, watch, show)");
+    }
+    sc.steps.push_back(std::move(s));
+  }
+  return true;
+}
+
+bool parse_machine(const std::string& text, const std::string& file, Machine& m, std::string& error) {
+  Parser p{file, error};
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++p.line;
+    const Words w = split(text.substr(start, end - start));
+    start = end + 1;
+    if (w.empty()) continue;
+    if (w.size() != 3 || w[1] != "=") return p.fail("a machine setting is: FIELD = VALUE");
+    Setting s;
+    if (!p.field(w[0], s.field) || !p.value(w[2], s.field, s.value)) return false;
+    m.settings.push_back(s);
+  }
+  return true;
+}
+
+}  // namespace run

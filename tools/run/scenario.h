@@ -1,0 +1,76 @@
+// Scenario files and machine configurations of the run command, parsed.
+//
+// A scenario is plain text, one step a line, '#' starts a comment. Header
+// lines (period, init-scans, machine, watch, show) come before the first
+// step. Only run and wait advance the simulated time; every other step takes
+// effect on the next scan.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "field_registry.h"
+
+namespace run {
+
+// A length of simulated time: a number of scans or of microseconds.
+struct Duration {
+  bool in_scans = true;
+  int64_t n = 0;
+  // Whole scans it takes at a scan period (time rounded up).
+  int64_t scans(int64_t period_us) const { return in_scans ? n : (n + period_us - 1) / period_us; }
+};
+
+struct Step {
+  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect } kind = Set;
+  int line = 0;
+  std::string text;  // the step as written, blanks collapsed
+  host::FieldRef field;
+  double value = 0;
+  int64_t code = 0;       // function or key code
+  int64_t parameter = 0;  // parameter of a channel-A function
+  int cycle = -1;         // channel A: 1 in cycle, 0 out of cycle, -1 CicloAttivo left alone
+  Duration duration;      // run; wait's time-out; reset's length
+};
+
+// One line of a machine configuration: a field and its value.
+struct Setting {
+  host::FieldRef field;
+  double value = 0;
+};
+
+struct Machine {
+  std::string name;  // shown in the timeline's header
+  std::vector<Setting> settings;
+};
+
+struct Scenario {
+  std::string file;  // as it was given
+  int64_t period_us = 10000;
+  int init_scans = 2;
+  std::string machine;  // machine file named by the scenario, as written; empty: none
+  int machine_line = 0;
+  std::vector<host::FieldRef> watch;  // fields the scenario names, in order
+  std::vector<int> show;              // slots of the services whose calls are shown
+  std::vector<Step> steps;
+};
+
+// Both parsers return false with "file:line: what is wrong" in error.
+bool parse_scenario(const std::string& text, const std::string& file, Scenario& out, std::string& error);
+bool parse_machine(const std::string& text, const std::string& file, Machine& out, std::string& error);
+
+// The machine the run command uses unless told otherwise: a plasma cutting
+// machine with one torch of process type 1.
+extern const char* const kBuiltinMachine;
+
+// Parsers of single words, shared with the command line.
+bool parse_period(const std::string& word, int64_t& us);
+bool parse_count(const std::string& word, int64_t& n);
+
+// A value as the timeline prints it: integers in decimal, doubles in their
+// shortest exact form.
+std::string format_value(const host::FieldRef& f, double v);
+// A value written into the field and read back (what the field would hold).
+double as_stored(const host::FieldRef& f, double v);
+
+}  // namespace run
