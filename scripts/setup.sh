@@ -27,5 +27,7 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+wine_option=ON
+[ "${PLC_NO_WINE:-}" = 1 ] && wine_option=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLC_WINE=$wine_option >/dev/null
 cmake --build build
