@@ -4,9 +4,9 @@
 # final shared-memory images byte for byte.
 #   compare.sh PLCRUN PLCRUN_EXE PLCIMGDIFF SCENARIO OUTDIR
 set -uo pipefail
-run=$1 run_exe=$2 imgdiff=$3 scenario=$4 out=$5
+mkdir -p "$5"
+run=$(realpath "$1") run_exe=$(realpath "$2") imgdiff=$(realpath "$3") scenario=$(realpath "$4") out=$(realpath "$5")
 name=$(basename "$scenario")
-mkdir -p "$out"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 : "${WINEPREFIX:?the wine prefix is set up by the test fixture}"
 
