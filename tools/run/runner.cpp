@@ -17,6 +17,18 @@ namespace run {
 
 namespace {
 
+// Seconds with three decimals, or with six when millis is false.
+std::string format_seconds(int64_t us, bool millis) {
+  char buf[40];
+  if (millis)
+    std::snprintf(buf, sizeof buf, "%lld.%03lld", static_cast<long long>(us / 1000000),
+                  static_cast<long long>(us / 1000 % 1000));
+  else
+    std::snprintf(buf, sizeof buf, "%lld.%06lld", static_cast<long long>(us / 1000000),
+                  static_cast<long long>(us % 1000000));
+  return buf;
+}
+
 const char* const kUsage =
     "usage: plcrun [options] SCENARIO\n"
     "  --machine FILE    machine configuration (default: the scenario's, else the built-in plasma machine)\n"
@@ -128,16 +140,9 @@ class Runner {
     out_ << "      time     scan\n";
   }
 
+  // Milliseconds when the period is whole milliseconds, else microseconds.
   std::string seconds(uint64_t scan) const {
-    const int64_t us = static_cast<int64_t>(scan) * period_;
-    char buf[40];
-    if (period_ % 1000 == 0)
-      std::snprintf(buf, sizeof buf, "%lld.%03lld", static_cast<long long>(us / 1000000),
-                    static_cast<long long>(us / 1000 % 1000));
-    else
-      std::snprintf(buf, sizeof buf, "%lld.%06lld", static_cast<long long>(us / 1000000),
-                    static_cast<long long>(us % 1000000));
-    return buf;
+    return format_seconds(static_cast<int64_t>(scan) * period_, period_ % 1000 == 0);
   }
 
   void line(uint64_t scan, const std::string& text) {
@@ -218,16 +223,7 @@ class Runner {
     return true;
   }
 
-  static std::string seconds_of(int64_t us) {
-    char buf[40];
-    if (us % 1000 == 0)
-      std::snprintf(buf, sizeof buf, "%lld.%03lld", static_cast<long long>(us / 1000000),
-                    static_cast<long long>(us / 1000 % 1000));
-    else
-      std::snprintf(buf, sizeof buf, "%lld.%06lld", static_cast<long long>(us / 1000000),
-                    static_cast<long long>(us % 1000000));
-    return buf;
-  }
+  static std::string seconds_of(int64_t us) { return format_seconds(us, us % 1000 == 0); }
 
   const Scenario& sc_;
   const Machine& machine_;

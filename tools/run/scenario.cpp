@@ -122,6 +122,18 @@ struct Parser {
     error = file + ":" + std::to_string(line) + ": " + what;
     return false;
   }
+  // The words of the next line that has any, from start on; false at the end.
+  bool next_line(const std::string& text, size_t& start, Words& w) {
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      ++line;
+      w = split(text.substr(start, end - start));
+      start = end + 1;
+      if (!w.empty()) return true;
+    }
+    return false;
+  }
   bool field(const std::string& name, host::FieldRef& f) {
     auto found = host::find_field(name);
     if (!found) return fail("no field named '" + name + "'");
@@ -196,13 +208,8 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
   Parser p{file, error};
   sc.file = file;
   size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    ++p.line;
-    const Words w = split(text.substr(start, end - start));
-    start = end + 1;
-    if (w.empty()) continue;
+  Words w;
+  while (p.next_line(text, start, w)) {
     const std::string& op = w[0];
     const size_t n = w.size();
 
@@ -318,13 +325,8 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
 bool parse_machine(const std::string& text, const std::string& file, Machine& m, std::string& error) {
   Parser p{file, error};
   size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    ++p.line;
-    const Words w = split(text.substr(start, end - start));
-    start = end + 1;
-    if (w.empty()) continue;
+  Words w;
+  while (p.next_line(text, start, w)) {
     if (w.size() != 3 || w[1] != "=") return p.fail("a machine setting is: FIELD = VALUE");
     Setting s;
     if (!p.field(w[0], s.field) || !p.value(w[2], s.field, s.value)) return false;
