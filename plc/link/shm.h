@@ -24,9 +24,6 @@ inline void set(F f, V v) {
   bytes::write(area_base(f.area), f, v);
 }
 
-// The word that holds a bit, as a whole.
-inline constexpr UWord word_of(Bit f) { return UWord{f.area, f.offset}; }
-
 // Rung idioms.
 // Latch: bit := set-condition OR (bit AND NOT reset-condition).
 inline void latch(Bit f, bool set_condition, bool reset_condition) {
@@ -43,12 +40,6 @@ inline bool edge(bool input, Bit memory) {
 inline bool edge(bool input, bool& memory) {
   const bool e = input && !memory;
   memory = input;
-  return e;
-}
-// Falling edge with a memory bit in shared memory.
-inline bool falling_edge(bool input, Bit memory) {
-  const bool e = !input && get(memory);
-  set(memory, input);
   return e;
 }
 
