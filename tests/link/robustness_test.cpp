@@ -27,3 +27,31 @@ TEST_F(Plc, ScansSurviveAnyContentOfTheSharedArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same scans over structures placed at odd addresses leave the same
+// content in every structure.
+TEST(Alignment, StructuresAtOddOffsetsGiveTheSameScans) {
+  auto run = [](bool misalign) {
+    host::Options o;
+    o.misalign = misalign;
+    host::Host h(o);
+    h.set_var(980, 1.0);
+    h.set_var(983, 2.0);
+    h.set_var(5087, 1.0);
+    h.set_var(1201, 2.0);
+    EXPECT_EQ(h.bind(), 1);
+    h.run_for(2.0);
+    std::vector<std::vector<uint8_t>> images;
+    for (int a = 0; a < plc::kAreaCount; ++a) images.push_back(h.shm().image(static_cast<plc::Area>(a)));
+    return std::make_pair(images, h.calls().size());
+  };
+  const auto aligned = run(false), odd = run(true);
+  EXPECT_EQ(aligned.second, odd.second);
+  for (int a = 0; a < plc::kAreaCount; ++a) EXPECT_EQ(aligned.first[a], odd.first[a]) << plc::kAreaName[a];
+  host::SharedArea layout(true);
+  EXPECT_EQ(layout.entry_offset(17) % 2, 1u);
+}
+
+}  // namespace
