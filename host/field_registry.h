@@ -24,6 +24,10 @@ struct FieldRef {
   double read(const SharedArea& shm) const;
   void write(SharedArea& shm, double v) const;
   uint32_t width() const;  // bytes
+  // The same field: kind, structure, offset and bit (whatever its name).
+  bool same_place(const FieldRef& o) const {
+    return kind == o.kind && area == o.area && offset == o.offset && bit == o.bit;
+  }
   std::string describe() const;  // structure, offset (and bit)
 };
 

@@ -86,12 +86,6 @@ void Host::run_for(double seconds) {
 double Host::var(int n) const { return shm_.get(plc::Double{plc::Area::N_VERRE, 8u * static_cast<uint32_t>(n)}); }
 void Host::set_var(int n, double v) { shm_.set(plc::Double{plc::Area::N_VERRE, 8u * static_cast<uint32_t>(n)}, v); }
 
-namespace {
-bool same_place(const FieldRef& a, const FieldRef& b) {
-  return a.kind == b.kind && a.area == b.area && a.offset == b.offset && a.bit == b.bit;
-}
-}  // namespace
-
 void Host::force(const FieldRef& f, double v, int64_t scans) {
   release(f);
   forced_.push_back({f, v, scans < 0 ? 0 : scans});
@@ -99,7 +93,7 @@ void Host::force(const FieldRef& f, double v, int64_t scans) {
 }
 
 void Host::release(const FieldRef& f) {
-  std::erase_if(forced_, [&f](const Forced& x) { return same_place(x.field, f); });
+  std::erase_if(forced_, [&f](const Forced& x) { return x.field.same_place(f); });
 }
 
 std::vector<Call> Host::calls_named(const std::string& name) const {

@@ -121,7 +121,7 @@ class Runner {
   };
   void watch(const host::FieldRef& f) {
     for (const Watched& w : watched_)
-      if (w.f.kind == f.kind && w.f.area == f.area && w.f.offset == f.offset && w.f.bit == f.bit) return;
+      if (w.f.same_place(f)) return;
     watched_.push_back({f, 0});
   }
 

@@ -159,7 +159,7 @@ struct Parser {
 
 void add_watch(Scenario& sc, const host::FieldRef& f) {
   for (const host::FieldRef& w : sc.watch)
-    if (w.kind == f.kind && w.area == f.area && w.offset == f.offset && w.bit == f.bit) return;
+    if (w.same_place(f)) return;
   sc.watch.push_back(f);
 }
 
