@@ -11,9 +11,30 @@ namespace host {
 
 namespace {
 
+// A field named earlier in the lists (a view or an alias names its place by
+// the name of the field it shares it with).
+[[maybe_unused]] const FieldRef& earlier(const std::vector<FieldRef>& v, const char* name) {
+  for (const FieldRef& f : v)
+    if (f.name == name) return f;
+  std::fprintf(stderr, "field lists: %s is used before it is named\n", name);
+  std::abort();
+}
+
 std::vector<FieldRef> build() {
   std::vector<FieldRef> v;
   using K = FieldRef;
+  auto add = [&v](K::Kind kind, plc::Area area, uint32_t offset, unsigned bit, const char* name,
+                  K::Shares shares = K::Own, const char* with = "") {
+    FieldRef f;
+    f.kind = kind;
+    f.area = area;
+    f.offset = offset;
+    f.bit = static_cast<uint8_t>(bit);
+    f.name = name;
+    f.shares = shares;
+    f.with = with;
+    v.push_back(f);
+  };
 #undef PLC_BIT
 #undef PLC_BYTE
 #undef PLC_SBYTE
@@ -22,14 +43,33 @@ std::vector<FieldRef> build() {
 #undef PLC_DWORD
 #undef PLC_DOUBLE
 #undef PLC_VAR
-#define PLC_BIT(name, area, off, bit) v.push_back({K::Bit, plc::Area::area, off, bit, #name});
-#define PLC_BYTE(name, area, off) v.push_back({K::Byte, plc::Area::area, off, 0, #name});
-#define PLC_SBYTE(name, area, off) v.push_back({K::SByte, plc::Area::area, off, 0, #name});
-#define PLC_WORD(name, area, off) v.push_back({K::Word, plc::Area::area, off, 0, #name});
-#define PLC_UWORD(name, area, off) v.push_back({K::UWord, plc::Area::area, off, 0, #name});
-#define PLC_DWORD(name, area, off) v.push_back({K::DWord, plc::Area::area, off, 0, #name});
-#define PLC_DOUBLE(name, area, off) v.push_back({K::Double, plc::Area::area, off, 0, #name});
-#define PLC_VAR(name, n) v.push_back({K::Double, plc::Area::N_VERRE, 8u * (n), 0, #name});
+#undef PLC_BIT_OF
+#undef PLC_ALIAS
+#undef PLC_STEP
+#undef PLC_TIMER
+#define PLC_BIT(name, area, off, bit) add(K::Bit, plc::Area::area, off, bit, #name);
+#define PLC_BYTE(name, area, off) add(K::Byte, plc::Area::area, off, 0, #name);
+#define PLC_SBYTE(name, area, off) add(K::SByte, plc::Area::area, off, 0, #name);
+#define PLC_WORD(name, area, off) add(K::Word, plc::Area::area, off, 0, #name);
+#define PLC_UWORD(name, area, off) add(K::UWord, plc::Area::area, off, 0, #name);
+#define PLC_DWORD(name, area, off) add(K::DWord, plc::Area::area, off, 0, #name);
+#define PLC_DOUBLE(name, area, off) add(K::Double, plc::Area::area, off, 0, #name);
+#define PLC_VAR(name, n) add(K::Double, plc::Area::N_VERRE, 8u * (n), 0, #name);
+#define PLC_BIT_OF(name, word, bit)                                  \
+  {                                                                  \
+    FieldRef f = earlier(v, #word);                                  \
+    add(K::Bit, f.area, f.offset, bit, #name, FieldRef::ViewOf, #word); \
+  }
+#define PLC_ALIAS(name, other)                                       \
+  {                                                                  \
+    FieldRef f = earlier(v, #other);                                 \
+    f.name = #name;                                                  \
+    f.shares = FieldRef::AliasOf;                                    \
+    f.with = #other;                                                 \
+    v.push_back(f);                                                  \
+  }
+#define PLC_STEP(name, steps, area, off) add(K::Byte, plc::Area::area, off, 0, #name);
+#define PLC_TIMER(name, n)
 #include "plc_all_fields.inc"
   return v;
 }
@@ -143,7 +183,7 @@ std::optional<FieldRef> find_field(const std::string& text) {
   if (text.size() > 3 && text[0] == 'V' && text[1] == '[' && text.back() == ']') {
     if (!parse_number(text.substr(2, text.size() - 3), n)) return std::nullopt;
     if (8 * n + 8 > plc::area_size(plc::Area::N_VERRE)) return std::nullopt;
-    return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * n), 0, text};
+    return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * n), 0, text, FieldRef::Own, {}};
   }
   if (auto f = bank_field(text)) return f;
 

@@ -20,6 +20,10 @@ struct FieldRef {
   uint32_t offset = 0;
   uint8_t bit = 0;
   std::string name;
+  // A place that a field shares, as its list declares: a bit of a named word
+  // (a view), or a second name of a named field (an alias).
+  enum Shares { Own, ViewOf, AliasOf } shares = Own;
+  std::string with;  // the field whose place it shares
 
   double read(const SharedArea& shm) const;
   void write(SharedArea& shm, double v) const;

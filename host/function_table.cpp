@@ -113,7 +113,7 @@ int slot_of(const std::string& name) {
 
 bool is_service(int slot) {
   switch (slot) {
-#define PLC_SERVICE(s, result, name, ...) case s:
+#define PLC_SERVICE(result, name, ...) case plc::slot_##name:
 #include "link/services.def"
 #undef PLC_SERVICE
     return true;
@@ -125,8 +125,8 @@ std::vector<void*> make_function_table() {
   using namespace plc;
   std::vector<void*> t(plc::kSlotCount);
   fill_unexpected(t, std::make_index_sequence<plc::kSlotCount>{});
-#define PLC_SERVICE(s, result, name, ...) \
-  t[s] = reinterpret_cast<void*>(&Recorder<s, result(__VA_ARGS__)>::fn);
+#define PLC_SERVICE(result, name, ...) \
+  t[slot_##name] = reinterpret_cast<void*>(&Recorder<slot_##name, result(__VA_ARGS__)>::fn);
 #include "link/services.def"
 #undef PLC_SERVICE
   return t;

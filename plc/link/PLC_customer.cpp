@@ -12,18 +12,18 @@ namespace plc {
 #include "PLC_customer.fields"
 
 void PLC_customer() {
-  set(PlcAttivoCnc, int16_t{1});
-  set(SpiaComune201, !get(MacchinaAccesa) || get(TastoComune201Premuto));
-  set(SpiaAccensione, get(IngressoMacchinaAccesa));
-  set(TastieraHmiAttiva, !get(AbilitaGestCncKey));
-  set(TastieraPannelloAttiva, !get(AbilitaGestCncKey) || (get(PanelKeyboardEnable) && get(Word1d88Bit10)));
-  set(MandrinoNonInUso, !(get(TecnologiaAttiva) == 5 || get(RichiestaMandrino)));
-  set(OverrideAvanzamentoMax, uint8_t{120});
-  set(OverrideRapidoMax, uint8_t{100});
-  set(OverrideMandrinoMin, uint8_t{30});
-  set(OverrideMandrinoMax, uint8_t{150});
+  set(PlcAttivoCnc, 1);
+  set(SpiaComune201, !MacchinaAccesa || TastoComune201Premuto);
+  set(SpiaAccensione, IngressoMacchinaAccesa);
+  set(TastieraHmiAttiva, !AbilitaGestCncKey);
+  set(TastieraPannelloAttiva, !AbilitaGestCncKey || (PanelKeyboardEnable && Word1d88Bit10));
+  set(MandrinoNonInUso, !(TecnologiaAttiva == 5 || RichiestaMandrino));
+  set(OverrideAvanzamentoMax, 120);
+  set(OverrideRapidoMax, 100);
+  set(OverrideMandrinoMin, 30);
+  set(OverrideMandrinoMax, 150);
   set(Word1e22Bit0, false);
-  set(OverrideDaHmi, !get(AbilitaGestCncKey));
+  set(OverrideDaHmi, !AbilitaGestCncKey);
   // The axes task's message is not shown in this build, and so never holds
   // the CNC either.
   set(AssiNonAzzerati, false);

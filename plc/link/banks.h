@@ -7,7 +7,6 @@ namespace plc {
 
 // Host timers: timer t has a run bit (set by the tasks), a done bit and an
 // off-delay output (both set by the host); each bank holds timers 0 to 95.
-inline constexpr unsigned kTimerCount = 96;
 inline constexpr uint32_t kTimerRunBank = 0x1e78;
 inline constexpr uint32_t kTimerDoneBank = 0x213c0;
 inline constexpr uint32_t kTimerOffDelayBank = 0x213e0;

@@ -32,21 +32,31 @@ inline void write(uint8_t* area, Bit f, bool v) {
   uint8_t& b = area[f.byte()];
   b = v ? static_cast<uint8_t>(b | f.mask()) : static_cast<uint8_t>(b & ~f.mask());
 }
-inline uint8_t read(const uint8_t* area, Byte f) { return area[f.offset]; }
-inline void write(uint8_t* area, Byte f, uint8_t v) { area[f.offset] = v; }
-inline int8_t read(const uint8_t* area, SByte f) { return static_cast<int8_t>(area[f.offset]); }
-inline void write(uint8_t* area, SByte f, int8_t v) { area[f.offset] = static_cast<uint8_t>(v); }
-inline int16_t read(const uint8_t* area, Word f) { return static_cast<int16_t>(load16(area + f.offset)); }
-inline void write(uint8_t* area, Word f, int16_t v) { store16(area + f.offset, static_cast<uint16_t>(v)); }
-inline uint16_t read(const uint8_t* area, UWord f) { return load16(area + f.offset); }
-inline void write(uint8_t* area, UWord f, uint16_t v) { store16(area + f.offset, v); }
-inline uint32_t read(const uint8_t* area, DWord f) { return load32(area + f.offset); }
-inline void write(uint8_t* area, DWord f, uint32_t v) { store32(area + f.offset, v); }
-inline double read(const uint8_t* area, Double f) {
-  return __builtin_bit_cast(double, load64(area + f.offset));
+
+template <unsigned N> struct Raw;
+template <> struct Raw<1> { using type = uint8_t; };
+template <> struct Raw<2> { using type = uint16_t; };
+template <> struct Raw<4> { using type = uint32_t; };
+template <> struct Raw<8> { using type = uint64_t; };
+
+template <class T>
+inline T read(const uint8_t* area, Value<T> f) {
+  const uint8_t* p = area + f.offset;
+  if constexpr (sizeof(T) == 1) return __builtin_bit_cast(T, p[0]);
+  else if constexpr (sizeof(T) == 2) return __builtin_bit_cast(T, load16(p));
+  else if constexpr (sizeof(T) == 4) return __builtin_bit_cast(T, load32(p));
+  else return __builtin_bit_cast(T, load64(p));
 }
-inline void write(uint8_t* area, Double f, double v) {
-  store64(area + f.offset, __builtin_bit_cast(uint64_t, v));
+template <class T> struct Same { using type = T; };
+// The value is converted to the field's type (not deduced from it).
+template <class T>
+inline void write(uint8_t* area, Value<T> f, typename Same<T>::type v) {
+  uint8_t* p = area + f.offset;
+  const auto raw = __builtin_bit_cast(typename Raw<sizeof(T)>::type, v);
+  if constexpr (sizeof(T) == 1) p[0] = raw;
+  else if constexpr (sizeof(T) == 2) store16(p, raw);
+  else if constexpr (sizeof(T) == 4) store32(p, raw);
+  else store64(p, raw);
 }
 
 }  // namespace plc::bytes

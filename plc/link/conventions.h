@@ -1,56 +1,71 @@
 // Conventions that all tasks share: host timers, the auxiliary functions of
-// the part program, the key mailbox and the alarm and message words.
+// the part program, the key mailbox and the three kinds of reset.
 #pragma once
 #include "shared/ARETPLC.h"
 #include "shared/DATI_PLC.h"
 #include "shared/N_AREC.h"
 #include "shared/N_PLCINI.h"
 #include "shared/N_VISPLC.h"
+#include "shared/timers.h"
 #include "banks.h"
 #include "shm.h"
+#include "stfunplc.h"
 
 namespace plc {
 
-// Timer numbers outside the banks run nothing and are never done.
-inline void timer_run(unsigned t, bool run) {
-  if (t < kTimerCount) set(TimerRun(t), run);
-}
-inline bool timer_running(unsigned t) { return t < kTimerCount && get(TimerRun(t)); }
-inline bool timer_done(unsigned t) { return t < kTimerCount && get(TimerDone(t)); }
-inline bool timer_off_delay(unsigned t) { return t < kTimerCount && get(TimerOffDelay(t)); }
+// Host timers, by name (shared/timers.fields). A task runs a timer by writing
+// its run bit every scan or by latching it; the host sets the done bit once
+// the run bit has been set without break for the preset, and holds the
+// off-delay output for the preset after the run bit drops.
+inline void run(Timer t, bool on) { set(TimerRun(t.number), on); }
+inline bool running(Timer t) { return TimerRun(t.number); }
+inline bool done(Timer t) { return TimerDone(t.number); }
+inline bool off_delay(Timer t) { return TimerOffDelay(t.number); }
+// Loads a timer's preset, in seconds.
+inline void load(Timer t, double seconds) { lotime_kelvo(t.number, seconds); }
 
 // Auxiliary functions of the part program.
 // Channel A: function n is present.
-inline bool funzione(uint8_t n) { return get(StrobeFunzione) && get(CodiceFunzione) == n; }
+inline bool funzione(uint8_t n) { return StrobeFunzione && CodiceFunzione == n; }
 // Channel A while the CNC cycle is active.
-inline bool funzione_in_ciclo(uint8_t n) { return funzione(n) && get(CicloAttivo) != 0; }
+inline bool funzione_in_ciclo(uint8_t n) { return funzione(n) && CicloAttivo != 0; }
 // Channel B: extended function n is present.
-inline bool funzione_estesa(uint16_t n) {
-  return get(StrobeFunzioneEstesa) && get(CodiceFunzioneEstesa) == n;
-}
+inline bool funzione_estesa(uint16_t n) { return StrobeFunzioneEstesa && CodiceFunzioneEstesa == n; }
 
-// Key mailbox.
-// A key may be posted now (the rule for posts that wait).
-inline bool tastiera_libera() { return !get(RichiestaTasto) && get(TastieraCncPronta); }
-// Posts a key; a post made while another is pending replaces its code.
-inline void richiedi_tasto(uint8_t code) {
-  set(CodiceTasto, code);
-  set(RichiestaTasto, true);
-}
+// Resets. Each rule names the one it means:
+// the reset key of the CNC keyboard or a CNC reset (the usual reset of an
+// alarm latch);
+inline bool reset_key_or_cnc() { return TastoReset || ResetCnc != 0; }
+// a CNC reset alone;
+inline bool cnc_reset() { return ResetCnc != 0; }
+// a CNC reset while no retrace runs (bit 4 of FaseRetrace clear): a reset
+// during a retrace does not abort what the retrace needs.
+inline bool reset_outside_retrace() { return ResetCnc != 0 && (FaseRetrace & 0x10) == 0; }
+
+// Key mailbox. A task asks the CNC to act as if a key of its keyboard had
+// been pressed: it writes the code into CodiceTasto and sets RichiestaTasto;
+// the host takes the key (TastoOccupato) and the closing logic of the scan
+// withdraws the request. There are three ways to post:
+//
+// at once, whatever the mailbox holds: a key still pending is replaced, and
+// its poster is not told;
+void post_key_now(uint8_t code);
+// on a free mailbox (RichiestaTasto clear and TastieraCncPronta set), the
+// rule; false when the mailbox is not free, and the key waits for a later
+// scan;
+bool post_key_when_free(uint8_t code);
+// with RichiestaTasto clear, whether the keyboard is ready or not;
+bool post_key_when_no_request(uint8_t code);
+//
+// and a key that a task posts over and over while a state lasts (the cut
+// control's idle key) is posted on a free mailbox too, but gives way for one
+// scan to any post that found the mailbox busy on the scan before, so that
+// it never keeps the mailbox from the posts that wait for it.
+bool post_repeated_key_when_free(uint8_t code);
+// Called once at the start of every scan.
+void mailbox_new_scan();
+
 // A posted key that the host has taken.
-inline bool tasto_preso(uint8_t code) {
-  return get(RichiestaTasto) && get(TastoOccupato) && get(CodiceTasto) == code;
-}
-
-inline bool any_alarm_word() {
-  for (unsigned i = 0; i < kAlarmWords; ++i)
-    if (get(AlarmWord(i)) != 0) return true;
-  return false;
-}
-
-// The usual reset of an alarm latch.
-inline bool reset_allarmi() { return get(TastoReset) || get(ResetCnc) != 0; }
-
-inline bool primo_ciclo() { return get(PrimoCiclo) != 0; }
+inline bool key_taken(uint8_t code) { return RichiestaTasto && TastoOccupato && CodiceTasto == code; }
 
 }  // namespace plc

@@ -43,20 +43,28 @@ inline constexpr const char* kAreaName[kAreaCount] = {
 constexpr uint32_t area_size(Area a) { return kAreaSize[static_cast<int>(a)]; }
 
 // Bit k of the word at offset o: bit k mod 8 of byte o + k div 8.
+// Inside an expression a bit reads as its value now, so that a rung reads
+// as its logic: set(TaglioOn, StrobeFunzione && !CncFermo). The reading is
+// defined with the access to shared memory (shm.h), in the library only.
 struct Bit {
+  using type = bool;
   Area area;
   uint32_t offset;
   uint8_t bit;
   constexpr uint32_t byte() const { return offset + bit / 8u; }
   constexpr uint8_t mask() const { return static_cast<uint8_t>(1u << (bit % 8u)); }
+  inline operator bool() const;
 };
 
 // A value of type T at a byte offset (little-endian, no alignment assumed).
+// T is an integer type, double, or the enumeration of a step sequence; inside
+// an expression the field reads as its value now, as a bit does.
 template <class T>
 struct Value {
   using type = T;
   Area area;
   uint32_t offset;
+  inline operator T() const;
 };
 
 using Byte = Value<uint8_t>;
@@ -86,6 +94,33 @@ consteval Value<T> make_value(Area a, uint32_t offset) {
 // Machine variable V[n]: the double at byte 8n of N_VERRE.
 consteval Double make_var(uint32_t n) { return make_value<double>(Area::N_VERRE, 8u * n); }
 
+// A bit of a named word or byte: a view of the same place.
+template <class T>
+consteval Bit make_bit_of(Value<T> word, unsigned bit) {
+  if (bit >= 8u * sizeof(T)) bit_number_is_not_0_to_15();
+  return make_bit(word.area, word.offset, bit);
+}
+
+// A step of a step sequence: one byte whose values are the named steps of
+// the enumeration S (0 = idle). Any byte value is a valid S, so a step number
+// that no step handles is read without harm and does nothing.
+template <class S>
+consteval Value<S> make_step(Area a, uint32_t offset) {
+  static_assert(sizeof(S) == 1, "a step is one byte");
+  return make_value<S>(a, offset);
+}
+
+// A host timer, by its number in the banks (0 to 95).
+struct Timer {
+  uint8_t number;
+};
+inline constexpr unsigned kTimerCount = 96;
+void timer_number_is_outside_the_banks();
+consteval Timer make_timer(unsigned n) {
+  if (n >= kTimerCount) timer_number_is_outside_the_banks();
+  return Timer{static_cast<uint8_t>(n)};
+}
+
 }  // namespace plc
 
 // The declaring form of the field lists (*.fields). A list file holds only
@@ -106,3 +141,12 @@ consteval Double make_var(uint32_t n) { return make_value<double>(Area::N_VERRE,
 #define PLC_DOUBLE(name, area, offset) \
   inline constexpr ::plc::Double name = ::plc::make_value<double>(::plc::Area::area, offset);
 #define PLC_VAR(name, n) inline constexpr ::plc::Double name = ::plc::make_var(n);
+// A bit of a named word (a view of the same place), and a second name that
+// the machine's documentation gives to a place already named.
+#define PLC_BIT_OF(name, word, bit) inline constexpr ::plc::Bit name = ::plc::make_bit_of(word, bit);
+#define PLC_ALIAS(name, other) inline constexpr auto name = other;
+// A step byte whose values are the steps of the enumeration `steps`.
+#define PLC_STEP(name, steps, area, offset) \
+  inline constexpr ::plc::Value<steps> name = ::plc::make_step<steps>(::plc::Area::area, offset);
+// A host timer by name (timers.fields).
+#define PLC_TIMER(name, n) inline constexpr ::plc::Timer name = ::plc::make_timer(n);

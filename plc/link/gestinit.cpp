@@ -168,11 +168,11 @@ void write_one_time_defaults() {
   set(TempoPreriscaldoOssi, 10.0);
   set(TempoSfondamentoOssi, 3.0);
   set(TempoPostTaglioOssi, 2.0);
-  set(TempoPompaInattiva, uint16_t{30});
+  set(TempoPompaInattiva, 30);
   set(AltezzaAvvicinamento1, 50.0);
   set(AltezzaAvvicinamento2, 50.0);
   write_defaults(kDefaultsIgnition);
-  if (get(TipoWaterJet) == 2.0) write_defaults(kDefaultsWaterJet2);
+  if (TipoWaterJet == 2.0) write_defaults(kDefaultsWaterJet2);
 }
 
 // The preset of a timer of the PLC bank: a constant, or a field read when
@@ -297,10 +297,10 @@ static_assert(presets_in_order(), "one preset for each of timers 0 to 90, in ord
 double preset_seconds(const Preset& p) {
   switch (p.source) {
     case Preset::Source::Seconds: return p.seconds;
-    case Preset::Source::Field: return get(p.a);
-    case Preset::Source::Sum: return get(p.a) + get(p.b);
-    case Preset::Source::Thousandths: return get(p.a) / 1000;
-    case Preset::Source::UnsignedWord: return get(p.word);
+    case Preset::Source::Field: return p.a;
+    case Preset::Source::Sum: return p.a + p.b;
+    case Preset::Source::Thousandths: return p.a / 1000;
+    case Preset::Source::UnsignedWord: return p.word;
     case Preset::Source::NotLoaded: break;
   }
   return 0;
@@ -312,18 +312,18 @@ inline constexpr uint8_t kFirstBankTimers[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
 }  // namespace
 
 void PLC_Init() {
-  if (!primo_ciclo()) return;
+  if (PrimoCiclo == 0) return;
 
   for (const ClearedRange& r : kCleared) {
     if (r.width == 8) clear_range<uint64_t>(r.begin, r.end);
     else clear_range<uint32_t>(r.begin, r.end);
   }
 
-  if (!get(DefaultsWritten)) write_one_time_defaults();
+  if (!DefaultsWritten) write_one_time_defaults();
 
-  set(TempoSfondamento1, get(TempoSfondamentoPlasma1));
-  set(TempoSfondamento2, get(TempoSfondamentoPlasma2));
-  set(CopiaForzaAzionamentoOk, get(ForzaAzionamentoOk));
+  set(TempoSfondamento1, TempoSfondamentoPlasma1);
+  set(TempoSfondamento2, TempoSfondamentoPlasma2);
+  set(CopiaForzaAzionamentoOk, ForzaAzionamentoOk);
 
   for (uint8_t t : kFirstBankTimers) lotime(t, 0.2);
   for (const Preset& p : kPresets)
@@ -331,13 +331,13 @@ void PLC_Init() {
 
   set(V1169, 1.0);
 
-  if (get(TecnologiaAttiva) == 0) {
+  if (TecnologiaAttiva == 0) {
     int16_t tecnologia = 0;
-    if (get(TipoPlasma1) > 0.0) tecnologia = 1;
-    else if (get(TipoPlasma2) > 0.0) tecnologia = 2;
-    else if (get(TipoOssi) > 0.0) tecnologia = 3;
-    else if (get(TipoWaterJet) > 0.0) tecnologia = 4;
-    else if (get(PresenzaFresa) > 0.0) tecnologia = 5;
+    if (TipoPlasma1 > 0.0) tecnologia = 1;
+    else if (TipoPlasma2 > 0.0) tecnologia = 2;
+    else if (TipoOssi > 0.0) tecnologia = 3;
+    else if (TipoWaterJet > 0.0) tecnologia = 4;
+    else if (PresenzaFresa > 0.0) tecnologia = 5;
     set(TecnologiaAttiva, tecnologia);
   }
 

@@ -14,23 +14,23 @@ namespace plc {
 bool gate_open(Gate g) {
   switch (g) {
     case Gate::Always: return true;
-    case Gate::InitScan: return primo_ciclo();
-    case Gate::ConsoleStart: return primo_ciclo() && get(CutDbWithConsole);
-    case Gate::CncKeyService: return get(AbilitaGestCncKey);
-    case Gate::PanelKeyboard: return get(PanelKeyboardEnable);
-    case Gate::OxyFuel: return get(TipoOssi) != 0.0;
-    case Gate::Milling: return get(PresenzaFresa) != 0.0;
-    case Gate::Marking: return get(TipoMarcatura) != 0.0;
-    case Gate::CuttingTable: return get(BancoPresente) != 0.0;
-    case Gate::SecondMachine: return get(DueMacchine) == 1.0;
-    case Gate::SelfTeach: return get(AbilitaSelfTeach) == 1.0;
-    case Gate::Gantry: return get(TipoGantry) == 2.0;
-    case Gate::Carriages: return get(NumeroCarrelli) > 1.0;
-    case Gate::CutDatabase: return get(CutDbWithConsole) || get(CutDbEnable);
+    case Gate::InitScan: return PrimoCiclo != 0;
+    case Gate::ConsoleStart: return PrimoCiclo != 0 && CutDbWithConsole;
+    case Gate::CncKeyService: return AbilitaGestCncKey;
+    case Gate::PanelKeyboard: return PanelKeyboardEnable;
+    case Gate::OxyFuel: return TipoOssi != 0.0;
+    case Gate::Milling: return PresenzaFresa != 0.0;
+    case Gate::Marking: return TipoMarcatura != 0.0;
+    case Gate::CuttingTable: return BancoPresente != 0.0;
+    case Gate::SecondMachine: return DueMacchine == 1.0;
+    case Gate::SelfTeach: return AbilitaSelfTeach == 1.0;
+    case Gate::Gantry: return TipoGantry == 2.0;
+    case Gate::Carriages: return NumeroCarrelli > 1.0;
+    case Gate::CutDatabase: return CutDbWithConsole || CutDbEnable;
     case Gate::HeightMapWriter:
-      return get(AbilitaMappatura) > 0.0 && (get(ModoMappatura) == 2.0 || get(ModoMappatura2) == 2.0);
-    case Gate::HeightMap: return get(AbilitaMappatura) > 0.0;
-    case Gate::Compensation: return get(AbilitaCorrezioneAssi) > 0.0 && get(AxisCorrectionRun);
+      return AbilitaMappatura > 0.0 && (ModoMappatura == 2.0 || ModoMappatura2 == 2.0);
+    case Gate::HeightMap: return AbilitaMappatura > 0.0;
+    case Gate::Compensation: return AbilitaCorrezioneAssi > 0.0 && AxisCorrectionRun;
   }
   return false;
 }
@@ -50,21 +50,22 @@ void start_cut_database_console() {
   IOPLCRunFileExeEx(path, 1);
 }
 
-short waterjet_type() { return to_i16(get(TipoWaterJet)); }
+short waterjet_type() { return to_i16(TipoWaterJet); }
 
 void run_waterjet() { PLC_GestWaterJet(waterjet_type()); }
 
 // The summary flags of the scan, with the customer bits, into the signals the
 // CNC reads; then a key that the host has taken is withdrawn.
 void closing_logic() {
-  set(SegnaleRichiestaCnc, get(RichiestaCncPendente) || get(CustomerWarning));
-  set(HoldPlc, static_cast<int16_t>(get(HoldRequest) || get(CustomerHold) ? 1 : 0));
-  set(AllarmePlc, static_cast<int16_t>(get(AlarmWordsActive) || get(CustomerAlarm) ? 1 : 0));
-  set(ConsensoCnc, get(AllClear) && get(CustomerEnable));
-  set(RichiestaTasto, get(RichiestaTasto) && !get(TastoOccupato));
+  set(SegnaleRichiestaCnc, RichiestaCncPendente || CustomerWarning);
+  set(HoldPlc, int16_t{HoldRequest || CustomerHold});
+  set(AllarmePlc, int16_t{AlarmWordsActive || CustomerAlarm});
+  set(ConsensoCnc, AllClear && CustomerEnable);
+  set(RichiestaTasto, RichiestaTasto && !TastoOccupato);
 }
 
 void qal() {
+  mailbox_new_scan();
   walk_scan([](const ScanStep&, StepCall) {});
 }
 

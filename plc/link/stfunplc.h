@@ -79,8 +79,8 @@ template <uint16_t S, class R, class... A> struct Forward<S, R(A...)> {
   }
 };
 // The forwarding functions.
-#define PLC_SERVICE(slot, result, name, ...) \
-  inline constexpr auto& name = Forward<slot, result(__VA_ARGS__)>::call;
+#define PLC_SERVICE(result, name, ...) \
+  inline constexpr auto& name = Forward<slot_##name, result(__VA_ARGS__)>::call;
 #include "services.def"
 #undef PLC_SERVICE
 

@@ -16,21 +16,21 @@ char timebuf[kTextBytes];
 }  // namespace
 
 time_t32 time(time_t32* t) {
-  const time_t32 now = get(TimeCalendarSeconds);
+  const time_t32 now = TimeCalendarSeconds;
   if (t != nullptr) *t = now;
   return now;
 }
 
 tm* localtime(const time_t32*) {
-  today.tm_sec = get(TimeSeconds);
-  today.tm_min = get(TimeMinutes);
-  today.tm_hour = get(TimeHours);
-  today.tm_mday = get(TimeMonthDay);
-  today.tm_mon = get(TimeMonth);
-  today.tm_year = get(TimeYear);
-  today.tm_wday = get(TimeWeekDay);
-  today.tm_yday = get(TimeYearDay);
-  today.tm_isdst = get(TimeDaylightSaving);
+  today.tm_sec = TimeSeconds;
+  today.tm_min = TimeMinutes;
+  today.tm_hour = TimeHours;
+  today.tm_mday = TimeMonthDay;
+  today.tm_mon = TimeMonth;
+  today.tm_year = TimeYear;
+  today.tm_wday = TimeWeekDay;
+  today.tm_yday = TimeYearDay;
+  today.tm_isdst = TimeDaylightSaving;
   return &today;
 }
 

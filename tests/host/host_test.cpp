@@ -87,7 +87,7 @@ TEST_F(Internal, TheHostTakesAKeyWhileItsKeyboardIsReady) {
   h.keyboard_ready = false;
   h.scan();
   EXPECT_FALSE(h.get(TastieraCncPronta));
-  richiedi_tasto(0x9d);
+  post_key_now(0x9d);
   h.scan();
   EXPECT_FALSE(h.get(TastoOccupato)) << "not ready: not taken";
   h.keyboard_ready = true;

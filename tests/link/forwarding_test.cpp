@@ -29,14 +29,14 @@ void call_with_samples(R (&fn)(A...)) {
 
 TEST_F(Internal, EveryForwardingFunctionCallsItsOwnSlot) {
   int services = 0;
-#define PLC_SERVICE(S, R, N, ...)                \
+#define PLC_SERVICE(R, N, ...)                   \
   {                                              \
     using namespace plc;                         \
     h.clear_calls();                             \
     std::memset(g_buffer, 0, sizeof g_buffer);   \
     call_with_samples(plc::N);                   \
     ASSERT_EQ(h.calls().size(), 1u) << #N;       \
-    EXPECT_EQ(h.calls()[0].slot, S) << #N;       \
+    EXPECT_EQ(h.calls()[0].slot, plc::slot_##N) << #N; \
     EXPECT_STREQ(h.calls()[0].name, #N);         \
     EXPECT_FALSE(h.calls()[0].unexpected) << #N; \
     ++services;                                  \

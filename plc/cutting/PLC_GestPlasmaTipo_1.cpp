@@ -1,0 +1,9 @@
+// Plasma process type 1.
+// Not written yet: its dispatcher will call it in its place.
+#include "link/tasks.h"
+
+namespace plc {
+
+void PLC_GestPlasmaTipo_1() {}
+
+}  // namespace plc

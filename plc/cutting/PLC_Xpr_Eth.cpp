@@ -1,0 +1,9 @@
+// XPR300 power-source link.
+// Not written yet: its dispatcher will call it in its place.
+#include "link/tasks.h"
+
+namespace plc {
+
+void PLC_Xpr_Eth() {}
+
+}  // namespace plc

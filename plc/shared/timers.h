@@ -1,0 +1,30 @@
+// The host timers, each named once with its number (timers.fields). A number
+// outside the banks fails to compile; a number named twice fails the check
+// below.
+#pragma once
+#include "link/fields.h"
+
+namespace plc {
+#include "timers.fields"
+
+namespace timer_list {
+#undef PLC_TIMER
+#define PLC_TIMER(name, n) n,
+inline constexpr unsigned kNumbers[] = {
+#include "timers.fields"
+};
+#undef PLC_TIMER
+#define PLC_TIMER(name, n) inline constexpr ::plc::Timer name = ::plc::make_timer(n);
+
+consteval bool each_number_once() {
+  bool seen[kTimerCount] = {};
+  for (unsigned n : kNumbers) {
+    if (seen[n]) return false;
+    seen[n] = true;
+  }
+  return true;
+}
+static_assert(each_number_once(), "a timer number is named twice in timers.fields");
+}  // namespace timer_list
+
+}  // namespace plc
