@@ -16,15 +16,16 @@ inline constexpr unsigned kNumbers[] = {
 #undef PLC_TIMER
 #define PLC_TIMER(name, n) inline constexpr ::plc::Timer name = ::plc::make_timer(n);
 
-consteval bool each_number_once() {
+template <size_t N>
+consteval bool each_once(const unsigned (&numbers)[N]) {
   bool seen[kTimerCount] = {};
-  for (unsigned n : kNumbers) {
-    if (seen[n]) return false;
+  for (unsigned n : numbers) {
+    if (n >= kTimerCount || seen[n]) return false;
     seen[n] = true;
   }
   return true;
 }
-static_assert(each_number_once(), "a timer number is named twice in timers.fields");
+static_assert(each_once(kNumbers), "a timer number is named twice in timers.fields");
 }  // namespace timer_list
 
 }  // namespace plc
