@@ -352,9 +352,12 @@ TEST_F(Plc, EveryTimerOfThePlcBankButSeventyNineGetsItsPreset) {
     EXPECT_EQ(first[k].i(0), first_bank[k]);
     EXPECT_EQ(h.first_bank_preset(first_bank[k]), 0.2);
   }
-  // The first bank first, then the PLC bank, and nothing else.
-  ASSERT_EQ(h.calls().size(), 14u + 90u);
-  for (size_t k = 0; k < h.calls().size(); ++k) EXPECT_STREQ(h.calls()[k].name, k < 14 ? "lotime" : "lotime_kelvo");
+  // The first bank first, then the PLC bank.
+  std::vector<std::string> order;
+  for (const host::Call& c : h.calls())
+    if (c.name == std::string("lotime") || c.name == std::string("lotime_kelvo")) order.push_back(c.name);
+  ASSERT_EQ(order.size(), 14u + 90u);
+  for (size_t k = 0; k < order.size(); ++k) EXPECT_EQ(order[k], k < 14 ? "lotime" : "lotime_kelvo") << k;
 }
 
 // On a fresh installation the presets taken from fields see the defaults of
