@@ -1,40 +1,176 @@
-// Whatever the shared memory holds, a scan runs to its end and returns.
+// Whatever the shared memory holds, a scan runs to its end, stays inside the
+// structures and does nothing undefined. This program and the host in it are
+// built with the address and undefined-behaviour sanitizers; it loads the
+// library built with them too (and the built one, which the guards watch):
+// the first report of either sanitizer ends the program.
+//
+// PLC_ROBUSTNESS_ROUNDS sets the number of rounds of random content for each
+// library and layout (a quick run unless set), PLC_ROBUSTNESS_SEED the seed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 
-#include "fixture.h"
+#include "field_registry.h"
+#include "host.h"
 
 namespace {
 
-TEST_F(Plc, ScansSurviveAnyContentOfTheSharedArea) {
-  std::mt19937 rng(20220426);
-  const double specials[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), -0.0, 1e308, -1e308, 2.0, 1.0};
-  host::SharedArea& shm = h.shm();
-  for (int round = 0; round < 300; ++round) {
-    // Every structure, not the offset table, which the host keeps valid.
-    for (size_t i = shm.entry_offset(1); i < shm.size(); ++i) shm.base()[i] = static_cast<char>(rng());
-    // Machine variables full of the doubles that switches and presets fear.
-    uint8_t* verre = shm.area(plc::Area::N_VERRE);
-    for (uint32_t n = 0; n * 8 + 8 <= plc::area_size(plc::Area::N_VERRE); n += 1 + rng() % 7) {
-      const double v = specials[rng() % std::size(specials)];
-      std::memcpy(verre + 8 * n, &v, 8);
-    }
-    for (int s = 0; s < 5; ++s) ASSERT_EQ(h.scan(), 0) << "round " << round;
-  }
-  for (const host::Call& c : h.calls()) EXPECT_FALSE(c.unexpected) << c.str();
+constexpr int kQuickRounds = 200;
+
+uint64_t setting(const char* name, uint64_t otherwise) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return otherwise;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(v, &end, 0);
+  return *end == 0 ? n : otherwise;
 }
 
-}  // namespace
+// Random content for every structure: random bytes, and then, where they
+// matter, the values that careless code fears: NaN, infinities and huge
+// doubles, edge and index-sized integers, and step bytes in the range of real
+// steps (the step bytes of ARETPLC are named byte fields).
+class RandomContent {
+ public:
+  explicit RandomContent(uint64_t seed) : rng_(seed) {}
 
-namespace {
+  void fill(host::SharedArea& shm) {
+    for (int k = 1; k <= host::kEntryCount; ++k) {
+      uint8_t* p = shm.entry(k);
+      const uint32_t n = shm.entry_size(k);
+      for (uint32_t i = 0; i < n; i += 8) {
+        const uint64_t r = rng_();
+        std::memcpy(p + i, &r, std::min<uint32_t>(8, n - i));
+      }
+      // Doubles anywhere, at any alignment.
+      for (uint32_t m = n / 64 + 1; m > 0 && n >= 8; --m) put_double(p + below(n - 7), special());
+    }
+    // Machine variables, the doubles that switches and presets come from.
+    uint8_t* verre = shm.area(plc::Area::N_VERRE);
+    for (uint32_t v = 0; v * 8 + 8 <= plc::area_size(plc::Area::N_VERRE); v += 1 + below(7))
+      put_double(verre + 8 * v, special());
+    for (const host::FieldRef& f : host::named_fields())
+      if (below(2)) put_field(shm, f);
+  }
+
+  uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+
+ private:
+  static void put_double(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
+
+  double special() {
+    static const double kSpecial[] = {
+        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::signaling_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), DBL_MAX, -DBL_MAX, 1e308, -1e308, 2147483648.0,
+        -2147483649.0, 4294967296.0, 9223372036854775808.0, -9223372036854775808.0, 1.8446744073709552e19,
+        DBL_TRUE_MIN, -0.0, 0.0, 0.5, -0.5, 1e-300, 65536.0, -32769.0};
+    if (below(3) == 0) return static_cast<double>(static_cast<int>(below(40)) - 8);  // switches, types, counts
+    return kSpecial[below(std::size(kSpecial))];
+  }
+
+  // An integer a careless index or count would take: an edge of its width,
+  // a small index, or anything.
+  int64_t edge(int bits, bool is_signed) {
+    const int64_t max = is_signed ? (int64_t{1} << (bits - 1)) - 1 : (int64_t{1} << bits) - 1;
+    const int64_t min = is_signed ? -max - 1 : 0;
+    switch (below(6)) {
+      case 0: return max;
+      case 1: return min;
+      case 2: return is_signed ? -1 : max - 1;
+      case 3: return 0;
+      case 4: return below(64);  // steps, indices, counts
+      default: return static_cast<int64_t>(rng_());
+    }
+  }
+
+  void put_field(host::SharedArea& shm, const host::FieldRef& f) {
+    uint8_t* p = shm.area(f.area) + f.offset;
+    switch (f.kind) {
+      case host::FieldRef::Bit: {
+        const plc::Bit b{f.area, f.offset, f.bit};
+        plc::bytes::write(shm.area(f.area), b, below(2) != 0);
+        break;
+      }
+      case host::FieldRef::Byte: *p = static_cast<uint8_t>(edge(8, false)); break;
+      case host::FieldRef::SByte: *p = static_cast<uint8_t>(edge(8, true)); break;
+      case host::FieldRef::Word: plc::bytes::store16(p, static_cast<uint16_t>(edge(16, true))); break;
+      case host::FieldRef::UWord: plc::bytes::store16(p, static_cast<uint16_t>(edge(16, false))); break;
+      case host::FieldRef::DWord: plc::bytes::store32(p, static_cast<uint32_t>(edge(32, below(2) != 0))); break;
+      case host::FieldRef::Double: put_double(p, special()); break;
+    }
+  }
+
+  std::mt19937_64 rng_;
+};
+
+struct Library {
+  const char* name;
+  const char* path;  // empty: the built library
+};
+void PrintTo(const Library& l, std::ostream* os) { *os << l.name; }
+const Library kSanitized{"sanitized", PLC_SANITIZED_LIBRARY};
+const Library kBuilt{"built", ""};
+
+std::string broken_guards(const host::SharedArea& shm) {
+  std::string s;
+  for (const host::BrokenGuard& g : shm.broken_guards()) s += "\n  " + g.str();
+  return s;
+}
+
+struct Case {
+  Library library;
+  bool misalign;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.library.name << (c.misalign ? ", odd offsets" : ""); }
+
+struct ScansOverRandomContent : ::testing::TestWithParam<Case> {};
+
+TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
+  host::Options o;
+  o.library = GetParam().library.path;
+  o.misalign = GetParam().misalign;
+  host::Host h(o);
+  ASSERT_EQ(h.bind(), 1);
+  const uint64_t seed = setting("PLC_ROBUSTNESS_SEED", 20220426);
+  const uint64_t rounds = setting("PLC_ROBUSTNESS_ROUNDS", kQuickRounds);
+  RandomContent content(seed);
+  for (uint64_t round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+    content.fill(h.shm());
+    // Now and then the CNC restarts over what shared memory holds: binding
+    // and init scans over random content too.
+    if (content.below(16) == 0) {
+      ASSERT_EQ(h.bind(), 1);
+    }
+    for (int s = 0; s < 4; ++s) ASSERT_EQ(h.scan(), 0);
+    ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
+    for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();
+    h.clear_calls();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, ScansOverRandomContent,
+                         ::testing::Values(Case{kSanitized, false}, Case{kSanitized, true}, Case{kBuilt, false},
+                                           Case{kBuilt, true}),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           return std::string(i.param.library.name) + (i.param.misalign ? "_odd" : "_aligned");
+                         });
 
 // The same scans over structures placed at odd addresses leave the same
 // content in every structure.
-TEST(Alignment, StructuresAtOddOffsetsGiveTheSameScans) {
+struct Alignment : ::testing::TestWithParam<Library> {};
+
+TEST_P(Alignment, StructuresAtOddOffsetsGiveTheSameScans) {
   auto run = [](bool misalign) {
     host::Options o;
+    o.library = GetParam().path;
     o.misalign = misalign;
     host::Host h(o);
     h.set_var(980, 1.0);
@@ -43,6 +179,7 @@ TEST(Alignment, StructuresAtOddOffsetsGiveTheSameScans) {
     h.set_var(1201, 2.0);
     EXPECT_EQ(h.bind(), 1);
     h.run_for(2.0);
+    EXPECT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
     std::vector<std::vector<uint8_t>> images;
     for (int a = 0; a < plc::kAreaCount; ++a) images.push_back(h.shm().image(static_cast<plc::Area>(a)));
     return std::make_pair(images, h.calls().size());
@@ -52,6 +189,17 @@ TEST(Alignment, StructuresAtOddOffsetsGiveTheSameScans) {
   for (int a = 0; a < plc::kAreaCount; ++a) EXPECT_EQ(aligned.first[a], odd.first[a]) << plc::kAreaName[a];
   host::SharedArea layout(true);
   EXPECT_EQ(layout.entry_offset(17) % 2, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, Alignment, ::testing::Values(kSanitized, kBuilt),
+                         [](const ::testing::TestParamInfo<Library>& i) { return std::string(i.param.name); });
+
+// The guards are armed in this program: touching one is a report of its own,
+// whoever reads it.
+TEST(SanitizedHost, AReadOfAGuardIsReported) {
+  host::SharedArea shm;
+  const volatile uint8_t* past = shm.area(plc::Area::N_AREC) + plc::area_size(plc::Area::N_AREC);
+  EXPECT_DEATH((void)*past, "use-after-poison");
 }
 
 }  // namespace

@@ -61,8 +61,57 @@ TEST_F(ImageDiff, ADifferenceNamesItsStructureOffsetFieldAndValues) {
 TEST_F(ImageDiff, AnImageOfAnotherSizeFails) {
   host::SharedArea a;
   write("a.img", a);
+  std::ofstream(dir / "b.img", std::ios::binary)
+          .write(a.base(), static_cast<std::streamsize>(a.size()))
+      << "longer";
+  const auto [code, text] = diff();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(text.find("images differ in size"), std::string::npos) << text;
+}
+
+// The structures are where the image's own offset table puts them.
+TEST_F(ImageDiff, StructuresAreFoundThroughTheOffsetTable) {
+  host::SharedArea a(true), b(true);
+  b.set(plc::ConsensoCnc, true);
+  write("a.img", a);
+  write("b.img", b);
+  const auto [code, text] = diff();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(text, "DATI_PLC+0x1c46 (ConsensoCnc): linux 0x00, windows 0x01\n");
+}
+
+// Identical images still fail when a guard is broken in them, and a byte of
+// a guard is named by it.
+TEST_F(ImageDiff, ABrokenGuardFails) {
+  host::SharedArea a, b;
+  const uint32_t past_n_arec = a.entry_offset(4) + a.entry_size(4);
+  a.base()[past_n_arec] = 0;
+  b.base()[past_n_arec] = 0;
+  write("a.img", a);
+  write("b.img", b);
+  auto [code, text] = diff();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(text,
+            "linux: guard after N_AREC: 1 byte changed, first at +0x0 (0x00, expected 0xa5)\n"
+            "windows: guard after N_AREC: 1 byte changed, first at +0x0 (0x00, expected 0xa5)\n");
+  b.base()[past_n_arec] = static_cast<char>(0xa5);
+  b.base()[a.entry_offset(17) - 2] = 0x11;
+  write("b.img", b);
+  std::tie(code, text) = diff();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(text.find("guard after N_AREC+0x0: linux 0x00, windows 0xa5"), std::string::npos) << text;
+  EXPECT_NE(text.find("guard before DATI_PLC+0x1e: linux 0xf0, windows 0x11"), std::string::npos) << text;
+  EXPECT_NE(text.find("windows: guard before DATI_PLC: 1 byte changed"), std::string::npos) << text;
+}
+
+TEST_F(ImageDiff, AnImageWithoutAValidOffsetTableCannotBeRead) {
+  host::SharedArea a;
+  write("a.img", a);
   std::ofstream(dir / "b.img", std::ios::binary) << "short";
-  EXPECT_EQ(diff().first, 1);
+  EXPECT_EQ(diff().first, 2);
+  plc::bytes::store32(reinterpret_cast<uint8_t*>(a.base()) + 4 * 17, static_cast<uint32_t>(a.size()));
+  write("b.img", a);
+  EXPECT_EQ(diff().first, 2);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // Compares two shared-memory images written by the run command and names
 // every difference by structure and offset (and by field, where one is named
-// there), with the two values.
+// there), with the two values. The structures are found through the offset
+// table at the base of each image; every guard between them must still hold
+// its pattern in both.
 //   plcimgdiff A.img B.img [label-a label-b]
-// Exit code 0: identical; 1: they differ; 2: an image could not be read.
+// Exit code 0: identical, every guard intact; 1: they differ or a guard is
+// broken; 2: an image could not be read or its offset table is not valid.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,17 +19,24 @@
 
 namespace {
 
-bool load(const char* path, std::vector<uint8_t>& out) {
+std::optional<host::SharedArea> load(const char* path) {
   std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return true;
+  if (!f) {
+    std::fprintf(stderr, "plcimgdiff: cannot read %s\n", path);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string why;
+  auto area = host::SharedArea::from_image(std::move(bytes), &why);
+  if (!area) std::fprintf(stderr, "plcimgdiff: %s: %s\n", path, why.c_str());
+  return area;
 }
 
 // The named field that covers a byte of a structure, if any.
-const host::FieldRef* field_at(plc::Area area, uint32_t offset) {
+const host::FieldRef* field_at(int entry, uint32_t offset) {
   for (const host::FieldRef& f : host::named_fields())
-    if (f.area == area && offset >= f.offset && offset < f.offset + f.width()) return &f;
+    if (plc::kAreaEntry[static_cast<int>(f.area)] == entry && offset >= f.offset && offset < f.offset + f.width())
+      return &f;
   return nullptr;
 }
 
@@ -36,40 +48,32 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string la = argc == 5 ? argv[3] : "a", lb = argc == 5 ? argv[4] : "b";
-  std::vector<uint8_t> a, b;
-  if (!load(argv[1], a) || !load(argv[2], b)) {
-    std::fprintf(stderr, "plcimgdiff: cannot read the images\n");
-    return 2;
-  }
-  const host::SharedArea layout;
-  if (a.size() != b.size() || a.size() != layout.size()) {
-    std::printf("images differ in size: %s %zu bytes, %s %zu bytes (layout %zu)\n", la.c_str(), a.size(),
-                lb.c_str(), b.size(), layout.size());
+  const auto a = load(argv[1]), b = load(argv[2]);
+  if (!a || !b) return 2;
+  if (a->size() != b->size()) {
+    std::printf("images differ in size: %s %zu bytes, %s %zu bytes\n", la.c_str(), a->size(), lb.c_str(),
+                b->size());
     return 1;
   }
+  if (std::memcmp(a->bytes(), b->bytes(), host::SharedArea::table_size()) != 0)
+    std::printf("the offset tables differ: places as %s lays them out\n", la.c_str());
   int shown = 0, differing = 0;
-  for (int k = 0; k <= host::kEntryCount; ++k) {
-    const uint32_t start = k == 0 ? 0 : layout.entry_offset(k);
-    const uint32_t size = k == 0 ? layout.entry_offset(1) : layout.entry_size(k);
-    std::string name = k == 0 ? "offset table" : "entry " + std::to_string(k);
-    plc::Area area{};
-    bool named = false;
-    for (int i = 0; i < plc::kAreaCount; ++i)
-      if (plc::kAreaEntry[i] == k) {
-        area = static_cast<plc::Area>(i);
-        name = plc::kAreaName[i];
-        named = true;
-      }
-    for (uint32_t off = 0; off < size; ++off) {
-      const uint8_t x = a[start + off], y = b[start + off];
-      if (x == y) continue;
-      ++differing;
-      if (shown++ >= 50) continue;
-      const host::FieldRef* f = named ? field_at(area, off) : nullptr;
-      std::printf("%s+0x%x%s%s: %s 0x%02x, %s 0x%02x\n", name.c_str(), off, f ? " " : "",
-                  f ? ("(" + f->name + ")").c_str() : "", la.c_str(), x, lb.c_str(), y);
-    }
+  for (uint32_t i = 0; i < a->size(); ++i) {
+    const uint8_t x = a->bytes()[i], y = b->bytes()[i];
+    if (x == y) continue;
+    ++differing;
+    if (shown++ >= 50) continue;
+    const host::Place p = a->place(i);
+    const host::FieldRef* f = p.kind == host::Place::Structure ? field_at(p.entry, p.offset) : nullptr;
+    std::printf("%s%s%s: %s 0x%02x, %s 0x%02x\n", p.str().c_str(), f ? " " : "", f ? ("(" + f->name + ")").c_str() : "",
+                la.c_str(), x, lb.c_str(), y);
   }
   if (differing > shown) std::printf("... %d differing bytes in all\n", differing);
-  return differing ? 1 : 0;
+  int broken = 0;
+  for (const auto& [label, image] : {std::make_pair(&la, &*a), std::make_pair(&lb, &*b)})
+    for (const host::BrokenGuard& g : image->broken_guards()) {
+      std::printf("%s: %s\n", label->c_str(), g.str().c_str());
+      ++broken;
+    }
+  return differing || broken ? 1 : 0;
 }
