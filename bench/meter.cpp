@@ -33,7 +33,14 @@ int64_t Meter::scan() {
   for (const host::Call& c : log) unexpected_ += c.unexpected;
   h_.clear_calls();
   ++scans_;
+  ++counted_scans_;
   return ns_between(t0, t1);
+}
+
+void Meter::restart_call_count() {
+  counted_scans_ = 0;
+  calls_ = 0;
+  max_calls_ = 0;
 }
 
 void Meter::scans(int64_t n, std::vector<int64_t>* out) {

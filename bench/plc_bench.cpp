@@ -90,11 +90,13 @@ std::vector<int64_t> timed_scans(benchmark::State& state, Meter& m) {
   return ns;
 }
 
-// Scans after the init scans and a warm-up.
+// Scans after the init scans and a warm-up; the host calls are those of the
+// timed scans.
 void scan_benchmark(benchmark::State& state, const Fitting* f) {
   auto h = fitted_host(*f);
   Meter m(*h);
   m.scans(h->options().init_scans + kWarmupScans);
+  m.restart_call_count();
   std::vector<int64_t> ns = timed_scans(state, m);
   report(state, m, ns);
 }

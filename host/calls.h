@@ -38,6 +38,9 @@ struct Reply {
   const void* p = nullptr;
 };
 
+// An integer result, also given as a double.
+inline Reply reply(int64_t v = 0) { return Reply{v, static_cast<double>(v), nullptr}; }
+
 using Handler = std::function<Reply(const Call&)>;
 
 }  // namespace host

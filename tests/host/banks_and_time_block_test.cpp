@@ -39,7 +39,7 @@ TEST_F(Plc, TimersDelayOnAndOffByTheirPreset) {
   h.scans(3);
   for (unsigned t : {91u, 95u}) {
     SCOPED_TRACE(t);
-    h.set_preset(static_cast<int>(t), 0.05);  // five scans of 10 ms
+    h.timers.set_preset(static_cast<int>(t), 0.05);  // five scans of 10 ms
     h.set(plc::TimerRun(t), true);
     int scans = 0;
     while (!h.get(plc::TimerDone(t)) && scans < 100) {

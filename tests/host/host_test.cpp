@@ -78,25 +78,25 @@ TEST_F(Timers, ZeroAndNegativePresetsAreDoneOnTheNextScan) {
     EXPECT_EQ(done, (std::vector<int>{1, 2})) << t;
     EXPECT_EQ(off, (std::vector<int>{1, 2})) << t;
   }
-  EXPECT_EQ(h.preset(16), -4.0);
-  EXPECT_TRUE(h.preset_loaded(15));
-  EXPECT_FALSE(h.preset_loaded(79));
+  EXPECT_EQ(h.timers.preset(16), -4.0);
+  EXPECT_TRUE(h.timers.preset_loaded(15));
+  EXPECT_FALSE(h.timers.preset_loaded(79));
 }
 
 TEST_F(Internal, TheHostTakesAKeyWhileItsKeyboardIsReady) {
-  h.keyboard_ready = false;
+  h.keys.keyboard_ready = false;
   h.scan();
   EXPECT_FALSE(h.get(TastieraCncPronta));
   post_key_now(0x9d);
   h.scan();
   EXPECT_FALSE(h.get(TastoOccupato)) << "not ready: not taken";
-  h.keyboard_ready = true;
+  h.keys.keyboard_ready = true;
   h.scan();
   EXPECT_TRUE(h.get(TastieraCncPronta));
   EXPECT_TRUE(h.get(TastoOccupato));
-  EXPECT_EQ(h.keys_taken, (std::vector<uint8_t>{0x9d}));
+  EXPECT_EQ(h.keys.taken, (std::vector<uint8_t>{0x9d}));
   h.scan();
-  EXPECT_EQ(h.keys_taken.size(), 1u) << "one request, one key";
+  EXPECT_EQ(h.keys.taken.size(), 1u) << "one request, one key";
   set(RichiestaTasto, false);  // withdrawn
   h.scan();
   EXPECT_FALSE(h.get(TastoOccupato));
@@ -114,7 +114,7 @@ TEST_F(Internal, CncKeyEventLastsItsScans) {
 }
 
 TEST_F(Internal, FileWriteIsBusyThenReportsAndLandsInTheSandbox) {
-  h.io_busy_scans = 2;
+  h.files.busy_scans = 2;
   const char text[] = "12.500\r\n";
   EXPECT_EQ(IOPLCWriteFile("C:\\CNC\\tar\\gantry.tar", 1, text, 8, -1), 0);
   EXPECT_EQ(h.get(IoplcOccupato), 1) << "busy at once";
@@ -125,31 +125,31 @@ TEST_F(Internal, FileWriteIsBusyThenReportsAndLandsInTheSandbox) {
   h.scan();
   EXPECT_EQ(h.get(IoplcOccupato), 0);
   EXPECT_EQ(h.get(EsitoIoplc), 0);
-  EXPECT_EQ(slurp(h.sandbox() / "tar" / "gantry.tar"), "12.500\r\n");
+  EXPECT_EQ(slurp(h.files.sandbox() / "tar" / "gantry.tar"), "12.500\r\n");
   EXPECT_EQ(IOPLCWriteFile("C:\\CNC\\tar\\gantry.tar", 3, "1\r\n", 3, -1), 0);
   h.scans(3);
-  EXPECT_EQ(slurp(h.sandbox() / "tar" / "gantry.tar"), "12.500\r\n1\r\n");
+  EXPECT_EQ(slurp(h.files.sandbox() / "tar" / "gantry.tar"), "12.500\r\n1\r\n");
 }
 
 TEST_F(Internal, FileServiceFailurePathsCanBeProgrammed) {
-  h.io_refuse = -5;
+  h.files.refuse = -5;
   EXPECT_EQ(IOPLCWriteFile("C:\\CNC\\a.txt", 1, "x", 1, -1), -5);
   EXPECT_EQ(h.get(IoplcOccupato), 0);
-  h.io_refuse.reset();
-  h.io_result = -3;
-  h.io_busy_scans = 0;
+  h.files.refuse.reset();
+  h.files.result = -3;
+  h.files.busy_scans = 0;
   EXPECT_EQ(IOPLCWriteFile("C:\\CNC\\a.txt", 1, "x", 1, -1), 0);
   h.scan();
   EXPECT_EQ(h.get(EsitoIoplc), -3);
-  h.io_result.reset();
+  h.files.result.reset();
   h.answer("IOPLCReadFile", 1);
   EXPECT_EQ(IOPLCReadFile("C:\\CNC\\a.txt", 0, 1), 1);
 }
 
 TEST_F(Internal, ReadingAFileHandsOutItsLines) {
-  std::filesystem::create_directories(h.sandbox() / "D" / "kelvo.cnc");
-  std::ofstream(h.sandbox() / "D" / "kelvo.cnc" / "g.tar", std::ios::binary) << "123.250\r\nsecond\r\n";
-  h.io_busy_scans = 0;
+  std::filesystem::create_directories(h.files.sandbox() / "D" / "kelvo.cnc");
+  std::ofstream(h.files.sandbox() / "D" / "kelvo.cnc" / "g.tar", std::ios::binary) << "123.250\r\nsecond\r\n";
+  h.files.busy_scans = 0;
   ASSERT_EQ(IOPLCReadFile("D:\\kelvo.cnc\\g.tar", 0, 1), 0);
   h.scan();
   EXPECT_EQ(h.get(EsitoIoplc), 0);
@@ -169,30 +169,30 @@ TEST_F(Internal, ReadingAFileHandsOutItsLines) {
 }
 
 TEST_F(Internal, PathsStayInsideTheSandbox) {
-  EXPECT_EQ(h.host_path("C:\\CNC\\..\\..\\etc\\passwd"), h.sandbox() / "etc" / "passwd");
-  EXPECT_EQ(h.host_path("c:\\cnc\\tar\\x.tar"), h.sandbox() / "tar" / "x.tar");
-  EXPECT_EQ(h.host_path("D:\\kelvo.cnc\\tar"), h.sandbox() / "D" / "kelvo.cnc" / "tar");
+  EXPECT_EQ(h.files.host_path("C:\\CNC\\..\\..\\etc\\passwd"), h.files.sandbox() / "etc" / "passwd");
+  EXPECT_EQ(h.files.host_path("c:\\cnc\\tar\\x.tar"), h.files.sandbox() / "tar" / "x.tar");
+  EXPECT_EQ(h.files.host_path("D:\\kelvo.cnc\\tar"), h.files.sandbox() / "D" / "kelvo.cnc" / "tar");
 }
 
 TEST_F(Internal, ProgramsAreRecordedAndCanBeShownRunning) {
-  h.io_busy_scans = 0;
+  h.files.busy_scans = 0;
   EXPECT_EQ(IOPLCRunFileExeEx("C:\\CNC\\CUTDATABASE\\VARNEX.EXE", 1), 0);
   h.scan();
-  EXPECT_EQ(h.programs_started, (std::vector<std::string>{"C:\\CNC\\CUTDATABASE\\VARNEX.EXE"}));
+  EXPECT_EQ(h.files.programs_started, (std::vector<std::string>{"C:\\CNC\\CUTDATABASE\\VARNEX.EXE"}));
   EXPECT_EQ(IOPLCTestFileExe("pagora.exe"), 0);
-  h.programs_running["pagora.exe"] = 2;
+  h.files.programs_running["pagora.exe"] = 2;
   EXPECT_NE(IOPLCTestFileExe("PAGORA.EXE"), 0);
   h.scans(2);
   EXPECT_EQ(IOPLCTestFileExe("pagora.exe"), 0);
-  h.cnc_language = 3;
+  h.files.cnc_language = 3;
   EXPECT_EQ(IOPLCReadCNCLanguage(), 0);
   h.scan();
   EXPECT_EQ(h.get(EsitoIoplc), 3);
 }
 
 TEST_F(Internal, CncAndUserVariables) {
-  h.cnc_vars[{4, 120, -1, 2}] = 12.5;
-  h.cnc_vars[{1, 7, 0, -1}] = -3;
+  h.vars.cnc[{4, 120, -1, 2}] = 12.5;
+  h.vars.cnc[{1, 7, 0, -1}] = -3;
   double d = 0;
   EXPECT_EQ(read_var(4, 120, -1, 2, &d), 0);
   EXPECT_EQ(d, 12.5);
@@ -205,13 +205,13 @@ TEST_F(Internal, CncAndUserVariables) {
   EXPECT_LT(read_var(3, 8, 0, -1, &l), 0) << "no such class";
   double v = 7.75;
   EXPECT_EQ(write_var(4, 300, -1, 0, &v), 0);
-  EXPECT_EQ((h.cnc_vars[{4, 300, -1, 0}]), 7.75);
+  EXPECT_EQ((h.vars.cnc[{4, 300, -1, 0}]), 7.75);
 
   u_wrw(10, -2);
   u_wrf(10, 3.5);  // a separate numbering
   EXPECT_EQ(u_rdw(10), -2);
   EXPECT_EQ(u_rdf(10), 3.5);
-  EXPECT_EQ(h.user_words[10], -2);
+  EXPECT_EQ(h.vars.user_words[10], -2);
 }
 
 TEST(TimeBlock, FollowsTheSimulatedClock) {
@@ -234,6 +234,17 @@ TEST(TimeBlock, FollowsTheSimulatedClock) {
   EXPECT_EQ(field(3), 1);
   EXPECT_EQ(field(4), 2);
   EXPECT_EQ(field(7), 60);
+}
+
+// The block is worked out on the first scan whatever second that is.
+TEST(TimeBlock, IsFilledOnTheFirstScanOfAnyEpoch) {
+  host::Options o;
+  o.epoch = -1;  // 1969-12-31 23:59:59, a Wednesday
+  host::Host h(o);
+  h.scan();
+  const uint8_t* t = h.shm().area(Area::N_TIME);
+  EXPECT_EQ(bytes::load32(t + 0x14), 0xffffffffu);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(t + 0x18)), "Wed Dec 31 23:59:59 1969\n");
 }
 
 }  // namespace

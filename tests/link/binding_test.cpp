@@ -15,10 +15,10 @@ TEST_F(Plc, BindingCallsOnlySetCanaddrWithTwoZeroBuffers) {
   const host::Call& c = h.calls()[0];
   EXPECT_STREQ(c.name, "set_canaddr");
   EXPECT_EQ(c.slot, 834);
-  ASSERT_NE(h.can_input(), nullptr);
-  ASSERT_NE(h.can_output(), nullptr);
-  const auto* in = static_cast<const uint8_t*>(h.can_input());
-  const auto* out = static_cast<const uint8_t*>(h.can_output());
+  ASSERT_NE(h.can.input(), nullptr);
+  ASSERT_NE(h.can.output(), nullptr);
+  const auto* in = static_cast<const uint8_t*>(h.can.input());
+  const auto* out = static_cast<const uint8_t*>(h.can.output());
   EXPECT_TRUE(in + 2048 <= out || out + 2048 <= in) << "the two buffers overlap";
   for (int i = 0; i < 2048; ++i) ASSERT_EQ(in[i] | out[i], 0) << "byte " << i;
 }
@@ -36,7 +36,7 @@ TEST(Binding, AFreshLoadStartsUnbound) {
   host::Host a, b;
   ASSERT_EQ(a.bind(), 1);
   ASSERT_EQ(b.bind(), 1);
-  EXPECT_NE(a.can_input(), b.can_input());
+  EXPECT_NE(a.can.input(), b.can.input());
 }
 
 // Unit tests of the pointer block, through the library's own code built into
@@ -109,8 +109,8 @@ TEST_F(Pointers, SetCanaddrSeesTheCopiedTable) {
   h.make_current();
   ASSERT_EQ(_expInitRef(h.shm().base(), static_cast<plc::StFunPlc*>(h.table())), 1);
   ASSERT_EQ(h.count("set_canaddr"), 1u);
-  EXPECT_EQ(h.can_input(), static_cast<const void*>(plc::CAN_Input));
-  EXPECT_EQ(h.can_output(), static_cast<const void*>(plc::CAN_Output));
+  EXPECT_EQ(h.can.input(), static_cast<const void*>(plc::CAN_Input));
+  EXPECT_EQ(h.can.output(), static_cast<const void*>(plc::CAN_Output));
   EXPECT_EQ(sizeof plc::CAN_Input, 2048u);
 }
 

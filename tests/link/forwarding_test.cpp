@@ -123,9 +123,9 @@ TEST_F(Internal, RecordByValueReachesTheHostAsACopy) {
 }
 
 TEST_F(Internal, DoubleResultsAndTextArguments) {
-  h.user_doubles[12] = -1.25;
+  h.vars.user_doubles[12] = -1.25;
   EXPECT_EQ(plc::u_rdf(12), -1.25);
-  h.root_path = "D:\\kelvo.cnc";
+  h.files.root_path = "D:\\kelvo.cnc";
   EXPECT_STREQ(plc::get_path_root_cnc(), "D:\\kelvo.cnc");
   plc::WrASWCSstr(3, "text");
   EXPECT_EQ(h.calls().back().text(1), "text");

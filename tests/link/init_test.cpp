@@ -247,7 +247,7 @@ TEST_F(Plc, EveryTimerOfThePlcBankButSeventyNineGetsItsPreset) {
   h.set(plc::DefaultsWritten, true);
   h.set(plc::TempoPostTaglioOssi, 27.5);
   h.set(plc::TempoPompaInattiva, uint16_t{65535});
-  h.set_preset(79, 4.5);
+  h.timers.set_preset(79, 4.5);
   h.clear_calls();
   h.scan();
 
@@ -335,11 +335,11 @@ TEST_F(Plc, EveryTimerOfThePlcBankButSeventyNineGetsItsPreset) {
   for (int t = 0; t <= 90; ++t) {
     if (t == 79) continue;
     const double expected = t < 12 ? 0.2 : want.at(t);
-    EXPECT_TRUE(h.preset_loaded(t)) << "timer " << t;
-    EXPECT_EQ(h.preset(t), expected) << "timer " << t;
+    EXPECT_TRUE(h.timers.preset_loaded(t)) << "timer " << t;
+    EXPECT_EQ(h.timers.preset(t), expected) << "timer " << t;
   }
-  EXPECT_EQ(h.preset(79), 4.5) << "timer 79 keeps the host's preset";
-  for (int t = 91; t < 128; ++t) EXPECT_FALSE(h.preset_loaded(t)) << "timer " << t;
+  EXPECT_EQ(h.timers.preset(79), 4.5) << "timer 79 keeps the host's preset";
+  for (int t = 91; t < 128; ++t) EXPECT_FALSE(h.timers.preset_loaded(t)) << "timer " << t;
 
   const auto loads = h.calls_named("lotime_kelvo");
   ASSERT_EQ(loads.size(), 90u);
@@ -350,7 +350,7 @@ TEST_F(Plc, EveryTimerOfThePlcBankButSeventyNineGetsItsPreset) {
   const int first_bank[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 112, 113};
   for (size_t k = 0; k < first.size(); ++k) {
     EXPECT_EQ(first[k].i(0), first_bank[k]);
-    EXPECT_EQ(h.first_bank_preset(first_bank[k]), 0.2);
+    EXPECT_EQ(h.timers.first_bank_preset(first_bank[k]), 0.2);
   }
   // The first bank first, then the PLC bank.
   std::vector<std::string> order;
@@ -367,7 +367,7 @@ TEST_F(Plc, PresetsAreReadAfterTheDefaultsOfTheSameScan) {
   h.scan();
   const std::map<int, double> want = {{17, 3.0}, {19, 2.0}, {20, 3.0}, {22, 2.0}, {27, 2.0},   {29, 30.0},
                                       {36, 0.5}, {41, 0.1}, {42, 5.0}, {53, 0.001}, {58, 0.001}, {18, 0.0}};
-  for (auto [t, s] : want) EXPECT_EQ(h.preset(t), s) << "timer " << t;
+  for (auto [t, s] : want) EXPECT_EQ(h.timers.preset(t), s) << "timer " << t;
 }
 
 TEST(LeftCut, DropsLeadingBlanksOnly) {

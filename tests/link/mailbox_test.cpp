@@ -15,21 +15,21 @@ TEST_F(Plc, APostedKeyIsFreeAgainTwoScansLater) {
   EXPECT_EQ(field("RichiestaTasto"), 0);
   h.scan();  // n + 2 sees the mailbox free, and the host has let go
   EXPECT_EQ(field("TastoOccupato"), 0);
-  EXPECT_EQ(h.keys_taken, std::vector<uint8_t>{0x94});
+  EXPECT_EQ(h.keys.taken, std::vector<uint8_t>{0x94});
 }
 
 TEST_F(Plc, AKeyWaitsWhileTheKeyboardIsNotReady) {
-  h.keyboard_ready = false;
+  h.keys.keyboard_ready = false;
   h.scans(2);
   EXPECT_EQ(field("TastieraCncPronta"), 0);
   set("CodiceTasto", 0x9d);
   set("RichiestaTasto", 1);
   h.scans(5);
   EXPECT_EQ(field("RichiestaTasto"), 1) << "nobody took it";
-  h.keyboard_ready = true;
+  h.keys.keyboard_ready = true;
   h.scans(2);
   EXPECT_EQ(field("RichiestaTasto"), 0);
-  EXPECT_EQ(h.keys_taken, std::vector<uint8_t>{0x9d});
+  EXPECT_EQ(h.keys.taken, std::vector<uint8_t>{0x9d});
 }
 
 }  // namespace

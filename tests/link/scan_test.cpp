@@ -289,7 +289,7 @@ TEST_F(Plc, TheCutDatabaseAloneNeverStartsTheConsole) {
 TEST(ConsolePath, ALongRootIsCutShortAndThePathAlwaysFits) {
   for (size_t root : {0u, 12u, 240u, 241u, 263u, 1000u}) {
     host::Host h;
-    h.root_path = std::string(root, 'R');
+    h.files.root_path = std::string(root, 'R');
     h.set(plc::CutDbWithConsole, true);
     ASSERT_EQ(h.bind(), 1);
     h.scan();
@@ -355,7 +355,7 @@ TEST_F(Closing, WithdrawsAKeyOnceTheHostHasTakenIt) {
   ASSERT_TRUE(h.get(plc::TastoOccupato));
   h.scan();
   EXPECT_FALSE(h.get(plc::RichiestaTasto));
-  EXPECT_EQ(h.keys_taken, std::vector<uint8_t>{0x9d});
+  EXPECT_EQ(h.keys.taken, std::vector<uint8_t>{0x9d});
 }
 
 // The closing logic with the customer bits, which the standard customer hook

@@ -1,0 +1,56 @@
+// The file and program services: asynchronous requests (write or read a
+// file, start a program, read the CNC language), one at a time, that hold
+// the busy word IoplcOccupato for a number of scans and then leave their
+// result in EsitoIoplc. Files live in a sandbox folder; the CNC's paths are
+// mapped into it.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "peripheral.h"
+
+namespace host {
+
+class FileServices : public Peripheral {
+ public:
+  explicit FileServices(Host& host);
+  ~FileServices() override;
+
+  int busy_scans = 2;              // scans IoplcOccupato stays set
+  std::optional<int16_t> refuse;   // non-zero: every request is refused with it
+  std::optional<int16_t> result;   // EsitoIoplc of every completion instead of the real one
+  std::string root_path = "C:\\CNC";  // get_path_root_cnc
+  std::vector<std::string> programs_started;
+  std::map<std::string, int> programs_running;  // name -> scans it still runs
+  int16_t cnc_language = 0;  // answer of IOPLCReadCNCLanguage
+
+  std::filesystem::path sandbox() const { return sandbox_; }
+  std::filesystem::path host_path(const std::string& cnc_path) const;
+
+  void after_scan() override;
+
+ private:
+  // The request in progress (they share one busy word).
+  struct Operation {
+    enum Kind { None, Write, Read, Run, Language } kind = None;
+    std::string path;
+    int mode = 0;
+    std::string data;
+    int scans_left = 0;
+  };
+  Reply start(Operation op);
+  void complete();
+
+  std::filesystem::path sandbox_;
+  bool own_sandbox_ = false;
+  Operation io_;
+  // Lines of the last file read, handed out by IOPLCGetRecord.
+  std::vector<std::string> records_;
+  size_t next_record_ = 0;
+};
+
+}  // namespace host
