@@ -4,7 +4,12 @@
 // TimerOffDelay[t], Allarmi[i], Messaggi[i]) or by structure and offset:
 // DATI_PLC+0x1c72.2 (a bit), N_AREC+0x9c:w (a word; :b byte, :sb signed byte,
 // :uw unsigned word, :dw double word, :d double).
+//
+// Numbers in places are decimal, or hexadecimal after 0x; a leading zero
+// does not make a number octal (V[010] is V[10]). There is no sign and no
+// blank, and a place must lie wholly inside its structure.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +27,12 @@ struct FieldRef {
   std::string name;
 
   double read(const SharedArea& shm) const;
+  // Any double is written with one defined result: a bit takes v != 0; an
+  // integer field takes the low bits of v truncated toward zero, and a NaN,
+  // an infinity or a value beyond the range of a 64-bit integer gives 0.
   void write(SharedArea& shm, double v) const;
+  // What the field holds after write(v), without shared memory.
+  double stored(double v) const;
   uint32_t width() const;  // bytes
   // The same field: kind, structure, offset and bit (whatever its name).
   bool same_place(const FieldRef& o) const {
@@ -31,9 +41,26 @@ struct FieldRef {
   std::string describe() const;  // structure, offset (and bit)
 };
 
-// Looks a field up by name or place; nullopt when it is neither.
+// Looks a field up by name or place; nullopt when it is neither, and for a
+// name that two entries of the field lists give to different places.
 std::optional<FieldRef> find_field(const std::string& text);
-// Every named field.
+// Every named field, as the field lists give them (duplicates included).
 const std::vector<FieldRef>& named_fields();
+// The names that two or more entries of the field lists give to different
+// places, in alphabetical order; find_field takes none of them.
+const std::vector<std::string>& ambiguous_names();
+// The same for any list of fields: the names that two or more of its entries
+// give to different places (entries of one name and one place are one field).
+std::vector<std::string> clashing_names(const std::vector<FieldRef>& fields);
+
+// The number of a place in a bank, from the text between its brackets: a
+// number below the size of the bank (96 timers, 10 alarm or message words);
+// nullopt when the text names no place of the bank or the bank is unknown.
+// Banks: TimerRun, TimerDone, TimerOffDelay, Allarmi, Messaggi. Timers
+// named in a list of their own are to be looked up here as well.
+std::optional<uint32_t> bank_index(const std::string& bank, const std::string& index);
+
+// A number of a place (see above) no larger than max; nullopt otherwise.
+std::optional<uint64_t> place_number(const std::string& text, uint64_t max);
 
 }  // namespace host

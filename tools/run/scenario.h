@@ -55,9 +55,18 @@ struct Scenario {
   std::vector<Step> steps;
 };
 
-// Both parsers return false with "file:line: what is wrong" in error.
+// The most scans that one run, wait or reset may take, whether given as a
+// count or as a time.
+inline constexpr int64_t kMaxScans = 1000000000;
+
+// Both parsers read a text buffer (any bytes) and need no host. They return
+// false with "file:line: what is wrong" in error.
 bool parse_scenario(const std::string& text, const std::string& file, Scenario& out, std::string& error);
 bool parse_machine(const std::string& text, const std::string& file, Machine& out, std::string& error);
+// The durations of a parsed scenario at the scan period it runs at: false,
+// with "file:line: what is wrong" in error, when one takes more than
+// kMaxScans scans.
+bool check_durations(const Scenario& sc, int64_t period_us, std::string& error);
 
 // The machine the run command uses unless told otherwise: a plasma cutting
 // machine with one torch of process type 1.
