@@ -96,7 +96,8 @@ class Runner {
       if (static_cast<size_t>(s) >= show_.size()) show_.resize(static_cast<size_t>(s) + 1);
       show_[static_cast<size_t>(s)] = true;
     }
-    for (const char* name : kCncSignals) watch(*host::find_field(name));
+    for (const char* name : kCncSignals)
+      if (const auto f = host::find_field(name)) watch(*f);
     for (const host::FieldRef& f : sc.watch) watch(f);
     // What the host changed before a scan (its inputs, held fields) is shown
     // as the scan starts, what the scan and the host after it changed as it
@@ -217,7 +218,7 @@ class Runner {
         return true;
       case Step::Hold: h_.force(s.field, s.value); return true;
       case Step::Pulse: h_.force(s.field, s.value, 1); return true;
-      case Step::Reset: h_.force(*host::find_field("ResetCnc"), 1, s.duration.scans(period_)); return true;
+      case Step::Reset: h_.force(s.field, 1, s.duration.scans(period_)); return true;
       case Step::FunctionA:
         if (s.cycle >= 0) h_.set(plc::CicloAttivo, static_cast<int16_t>(s.cycle));
         h_.function_a(static_cast<uint8_t>(s.code), static_cast<int16_t>(s.parameter), 1);
@@ -340,14 +341,10 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     }
   }
 
-  // The folder of the file services and the image file, before anything
-  // runs. A file made only for this check goes again when no image comes.
-  if (!sandbox.empty()) {
-    if (const std::string wrong = check_sandbox(sandbox); !wrong.empty()) {
-      err << "plcrun: " << wrong << '\n';
-      return kBadInput;
-    }
-  }
+  // The image file and the folder of the file services, before anything
+  // runs. An image file made only for this check goes again when a later
+  // check fails or the library cannot be bound; a sandbox folder, once
+  // made, stays, as the host would make it.
   bool image_made = false;
   if (!image.empty()) {
     std::error_code ec;
@@ -361,6 +358,13 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     std::error_code ec;
     if (image_made) fs::remove(image, ec);
   };
+  if (!sandbox.empty()) {
+    if (const std::string wrong = check_sandbox(sandbox); !wrong.empty()) {
+      drop_image();
+      err << "plcrun: " << wrong << '\n';
+      return kBadInput;
+    }
+  }
 
   host::Options o;
   o.scan_period_us = period.value_or(sc.period_us);

@@ -279,7 +279,8 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       s.duration = {true, 1};
       if (n > 1 && !duration_at(1, "'reset'")) return false;
       if (s.duration.n == 0) return p.fail("'reset' lasts at least one scan");
-      add_watch(sc, *host::find_field("ResetCnc"));
+      if (!p.field("ResetCnc", s.field)) return false;
+      add_watch(sc, s.field);
     } else if (op == "key") {
       s.kind = Step::Key;
       if (n != 2) return p.fail("'key' needs a key code");
@@ -308,7 +309,11 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
           i += 3;
         }
         if (i != n) return p.fail("a function of channel A is: function A CODE [param P] [in cycle | out of cycle]");
-        if (s.cycle >= 0) add_watch(sc, *host::find_field("CicloAttivo"));
+        if (s.cycle >= 0) {
+          host::FieldRef cycle;
+          if (!p.field("CicloAttivo", cycle)) return false;
+          add_watch(sc, cycle);
+        }
       }
     } else {
       return p.fail("unknown step '" + op +

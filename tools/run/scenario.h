@@ -25,7 +25,7 @@ struct Step {
   enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
-  host::FieldRef field;
+  host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
   double value = 0;
   int64_t code = 0;       // function or key code
   int64_t parameter = 0;  // parameter of a channel-A function
