@@ -1,11 +1,11 @@
 #include "field_registry.h"
 
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 
 #include "link/banks.h"
+#include "link/numeric.h"
 
 namespace host {
 
@@ -74,56 +74,125 @@ std::vector<FieldRef> build() {
   return v;
 }
 
+// The host timers by name.
+const std::vector<std::pair<std::string, uint32_t>>& timer_names() {
+  static const std::vector<std::pair<std::string, uint32_t>> names = {
+#undef PLC_TIMER
+#define PLC_TIMER(name, n) {#name, n},
+#include "shared/timers.fields"
+  };
+  return names;
+}
+
+// The look-up by name, without the names that clash.
+struct Registry {
+  std::map<std::string, FieldRef> by_name;
+  std::vector<std::string> ambiguous;
+};
+
+const Registry& registry() {
+  static const Registry r = [] {
+    Registry r;
+    for (const FieldRef& f : named_fields()) r.by_name.emplace(f.name, f);
+    r.ambiguous = clashing_names(named_fields());
+    for (const std::string& name : r.ambiguous) r.by_name.erase(name);
+    return r;
+  }();
+  return r;
+}
+
 std::optional<plc::Area> area_named(const std::string& s) {
   for (int a = 0; a < plc::kAreaCount; ++a)
     if (s == plc::kAreaName[a]) return static_cast<plc::Area>(a);
   return std::nullopt;
 }
 
-bool parse_number(const std::string& s, unsigned long& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtoul(s.c_str(), &end, 0);
-  return *end == 0;
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
 }
 
-// A place in a bank: TimerRun[t], TimerDone[t], TimerOffDelay[t] (t 0 to
-// 95), Allarmi[i], Messaggi[i] (i 0 to 9).
+// A place in a bank: TimerRun[t], TimerDone[t], TimerOffDelay[t],
+// Allarmi[i], Messaggi[i].
 std::optional<FieldRef> bank_field(const std::string& text) {
   const size_t open = text.find('[');
-  unsigned long n = 0;
-  if (open == std::string::npos || open == 0 || text.back() != ']' ||
-      !parse_number(text.substr(open + 1, text.size() - open - 2), n))
-    return std::nullopt;
+  if (open == std::string::npos || open == 0 || text.size() < open + 2 || text.back() != ']') return std::nullopt;
   const std::string bank = text.substr(0, open);
+  const auto n = bank_index(bank, text.substr(open + 1, text.size() - open - 2));
+  if (!n) return std::nullopt;
   FieldRef f;
   f.area = plc::Area::DATI_PLC;
   f.name = text;
   if (bank == "Allarmi" || bank == "Messaggi") {
-    if (n >= plc::kAlarmWords) return std::nullopt;
-    const unsigned i = static_cast<unsigned>(n);
     f.kind = FieldRef::UWord;
-    f.offset = (bank == "Allarmi" ? plc::AlarmWord(i) : plc::MessageWord(i)).offset;
+    f.offset = (bank == "Allarmi" ? plc::AlarmWord(*n) : plc::MessageWord(*n)).offset;
     return f;
   }
-  if (n >= plc::kTimerCount) return std::nullopt;
-  const unsigned t = static_cast<unsigned>(n);
-  plc::Bit b{};
-  if (bank == "TimerRun") b = plc::TimerRun(t);
-  else if (bank == "TimerDone") b = plc::TimerDone(t);
-  else if (bank == "TimerOffDelay") b = plc::TimerOffDelay(t);
-  else return std::nullopt;
+  const plc::Bit b = bank == "TimerRun" ? plc::TimerRun(*n) : bank == "TimerDone" ? plc::TimerDone(*n) : plc::TimerOffDelay(*n);
   f.kind = FieldRef::Bit;
   f.offset = b.offset;
   f.bit = b.bit;
   return f;
 }
 
+// The whole part of v as the integer fields store it (their low bits); 0 for
+// a NaN, an infinity or beyond the range of a 64-bit integer.
+int64_t whole(double v) {
+  const int64_t i = plc::to_i64(v);
+  return i == INT64_MIN ? 0 : i;
+}
+
 }  // namespace
+
+std::optional<uint64_t> place_number(const std::string& text, uint64_t max) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const unsigned base = hex ? 16 : 10;
+  const size_t first = hex ? 2 : 0;
+  if (text.size() <= first) return std::nullopt;
+  uint64_t n = 0;
+  for (size_t k = first; k < text.size(); ++k) {
+    const int d = digit_value(text[k]);
+    if (d >= static_cast<int>(base)) return std::nullopt;
+    // No wrap: n stays at most max before each step.
+    if (n > (max - static_cast<uint64_t>(d)) / base) return std::nullopt;
+    n = n * base + static_cast<uint64_t>(d);
+  }
+  return n;
+}
+
+std::optional<uint32_t> bank_index(const std::string& bank, const std::string& index) {
+  uint64_t count = 0;
+  if (bank == "Allarmi" || bank == "Messaggi") count = plc::kAlarmWords;
+  else if (bank == "TimerRun" || bank == "TimerDone" || bank == "TimerOffDelay") count = plc::kTimerCount;
+  else return std::nullopt;
+  // A timer by its name gives its number.
+  if (count == plc::kTimerCount)
+    for (const auto& [name, number] : timer_names())
+      if (index == name) return number;
+  const auto n = place_number(index, count - 1);
+  if (!n) return std::nullopt;
+  return static_cast<uint32_t>(*n);
+}
 
 const std::vector<FieldRef>& named_fields() {
   static const std::vector<FieldRef> fields = build();
   return fields;
+}
+
+const std::vector<std::string>& ambiguous_names() { return registry().ambiguous; }
+
+std::vector<std::string> clashing_names(const std::vector<FieldRef>& fields) {
+  std::map<std::string, const FieldRef*> first;
+  std::map<std::string, bool> clash;
+  for (const FieldRef& f : fields) {
+    auto [it, added] = first.emplace(f.name, &f);
+    if (!added && !it->second->same_place(f)) clash[f.name] = true;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : clash) names.push_back(entry.first);
+  return names;
 }
 
 uint32_t FieldRef::width() const {
@@ -151,7 +220,7 @@ double FieldRef::read(const SharedArea& shm) const {
 }
 
 void FieldRef::write(SharedArea& shm, double v) const {
-  const int64_t i = std::isfinite(v) ? static_cast<int64_t>(v) : 0;
+  const int64_t i = whole(v);
   switch (kind) {
     case Bit: shm.set(plc::Bit{area, offset, bit}, v != 0); break;
     case Byte: shm.set(plc::Byte{area, offset}, static_cast<uint8_t>(i)); break;
@@ -163,6 +232,20 @@ void FieldRef::write(SharedArea& shm, double v) const {
   }
 }
 
+double FieldRef::stored(double v) const {
+  const int64_t i = whole(v);
+  switch (kind) {
+    case Bit: return v != 0 ? 1 : 0;
+    case Byte: return static_cast<uint8_t>(i);
+    case SByte: return static_cast<int8_t>(i);
+    case Word: return static_cast<int16_t>(i);
+    case UWord: return static_cast<uint16_t>(i);
+    case DWord: return static_cast<uint32_t>(i);
+    case Double: return v;
+  }
+  return v;
+}
+
 std::string FieldRef::describe() const {
   char buf[96];
   const char* a = plc::kAreaName[static_cast<int>(area)];
@@ -172,18 +255,13 @@ std::string FieldRef::describe() const {
 }
 
 std::optional<FieldRef> find_field(const std::string& text) {
-  static const std::map<std::string, FieldRef> by_name = [] {
-    std::map<std::string, FieldRef> m;
-    for (const FieldRef& f : named_fields()) m.emplace(f.name, f);
-    return m;
-  }();
-  if (auto it = by_name.find(text); it != by_name.end()) return it->second;
+  const Registry& r = registry();
+  if (auto it = r.by_name.find(text); it != r.by_name.end()) return it->second;
 
-  unsigned long n = 0;
   if (text.size() > 3 && text[0] == 'V' && text[1] == '[' && text.back() == ']') {
-    if (!parse_number(text.substr(2, text.size() - 3), n)) return std::nullopt;
-    if (8 * n + 8 > plc::area_size(plc::Area::N_VERRE)) return std::nullopt;
-    return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * n), 0, text, FieldRef::Own, {}};
+    const auto n = place_number(text.substr(2, text.size() - 3), plc::area_size(plc::Area::N_VERRE) / 8 - 1);
+    if (!n) return std::nullopt;
+    return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * *n), 0, text, FieldRef::Own, {}};
   }
   if (auto f = bank_field(text)) return f;
 
@@ -198,10 +276,10 @@ std::optional<FieldRef> find_field(const std::string& text) {
   f.name = text;
   const size_t dot = rest.find('.'), colon = rest.find(':');
   if (dot != std::string::npos) {
-    unsigned long b = 0;
-    if (!parse_number(rest.substr(dot + 1), b) || b > 15) return std::nullopt;
+    const auto b = place_number(rest.substr(dot + 1), 15);
+    if (!b) return std::nullopt;
     f.kind = FieldRef::Bit;
-    f.bit = static_cast<uint8_t>(b);
+    f.bit = static_cast<uint8_t>(*b);
     rest = rest.substr(0, dot);
   } else if (colon != std::string::npos) {
     static const std::map<std::string, FieldRef::Kind> kinds = {
@@ -212,9 +290,11 @@ std::optional<FieldRef> find_field(const std::string& text) {
     f.kind = k->second;
     rest = rest.substr(0, colon);
   }
-  if (!parse_number(rest, n)) return std::nullopt;
-  f.offset = static_cast<uint32_t>(n);
-  if (n + f.width() > plc::area_size(f.area)) return std::nullopt;
+  const uint32_t size = plc::area_size(f.area);
+  if (size < f.width()) return std::nullopt;
+  const auto n = place_number(rest, size - f.width());
+  if (!n) return std::nullopt;
+  f.offset = static_cast<uint32_t>(*n);
   return f;
 }
 

@@ -14,6 +14,7 @@ have i686-w64-mingw32-objdump || need+=(binutils-mingw-w64-i686)
 have readelf || need+=(binutils)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+have clang++ || need+=(clang)
 if [ "${PLC_NO_WINE:-}" != 1 ]; then
   if ! have wine || ! dpkg -s wine32:i386 >/dev/null 2>&1; then
     dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
@@ -25,6 +26,24 @@ if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+# libFuzzer and the sanitizers of the installed clang, for the fuzz tests of
+# the run command's readers (left out of the build when missing).
+fuzzer_works() {
+  local dir rc=0
+  dir=$(mktemp -d)
+  printf '#include <cstddef>\n#include <cstdint>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' >"$dir/probe.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$dir/probe.cpp" -o "$dir/probe" >/dev/null 2>&1 || rc=$?
+  rm -rf "$dir"
+  return $rc
+}
+if have clang++ && ! fuzzer_works; then
+  rt="libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
+  echo "installing: $rt"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "$rt" >/dev/null || echo "no $rt: the fuzz tests are left out"
 fi
 
 wine_option=ON

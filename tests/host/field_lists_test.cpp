@@ -109,3 +109,16 @@ TEST(FieldLists, ATimerNumberNamedTwiceFailsTheCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FieldLists, ATimerBankPlaceTakesTheTimersName) {
+  const auto by_name = host::find_field("TimerDone[RitardoFineTaglio]");
+  ASSERT_TRUE(by_name.has_value());
+  EXPECT_TRUE(by_name->same_place(*host::find_field("TimerDone[15]")));
+  EXPECT_FALSE(host::find_field("Allarmi[RitardoFineTaglio]").has_value()) << "only timer banks";
+  EXPECT_FALSE(host::find_field("TimerRun[NoSuchTimer]").has_value());
+  EXPECT_EQ(host::timer_names().size(), std::size(plc::timer_list::kNumbers));
+}
+
+}  // namespace

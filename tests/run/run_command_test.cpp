@@ -47,8 +47,9 @@ struct RunCommand : ::testing::Test {
 };
 
 TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
+  using namespace std::string_literals;
   struct Case {
-    const char* scenario;
+    std::string scenario;
     int line;
     const char* message;
   } cases[] = {
@@ -59,7 +60,7 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"set MacchinaAccesa 2", 1, "value 2 does not fit MacchinaAccesa (a bit)"},
       {"hold PassoPlasma1 256", 1, "value 256 does not fit PassoPlasma1 (a byte)"},
       {"expect HoldPlc 1.5", 1, "value 1.5 does not fit HoldPlc (a word)"},
-      {"set V[980] one", 1, "'one' is not a number"},
+      {"set TipoPlasma1 one", 1, "'one' is not a number"},
       {"set V[8192] 1", 1, "no field named 'V[8192]'"},
       {"expect TimerDone[96] 1", 1, "no field named 'TimerDone[96]'"},
       {"run", 1, "'run' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
@@ -77,6 +78,31 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"period 0ms", 1, "'period' needs a time from 1us to 10s, for example 10ms"},
       {"period 10", 1, "'period' needs a time from 1us to 10s, for example 10ms"},
       {"show no_such_service", 1, "no host service named 'no_such_service'"},
+      // Places that lie outside their structure, however they are written:
+      // negative, wrapping when scaled, beyond 64 bits, or not numbers of
+      // the place syntax.
+      {"set V[-1] 0", 1, "no field named 'V[-1]'"},
+      {"set V[2305843009213693952] 1", 1, "no field named 'V[2305843009213693952]'"},
+      {"set V[+1] 1", 1, "no field named 'V[+1]'"},
+      {"set V[1e3] 1", 1, "no field named 'V[1e3]'"},
+      {"set V[0x] 1", 1, "no field named 'V[0x]'"},
+      {"set DATI_PLC+-2:w 0", 1, "no field named 'DATI_PLC+-2:w'"},
+      {"set N_AREC+0x:w 0", 1, "no field named 'N_AREC+0x:w'"},
+      {"watch N_AREC+99999999999999999999", 1, "no field named 'N_AREC+99999999999999999999'"},
+      {"watch N_AREC+0x10000000000000000:b", 1, "no field named 'N_AREC+0x10000000000000000:b'"},
+      {"expect DATI_PLC+0x1c76.16 1", 1, "no field named 'DATI_PLC+0x1c76.16'"},
+      {"expect DATI_PLC+0x1c76.-1 1", 1, "no field named 'DATI_PLC+0x1c76.-1'"},
+      {"expect TimerRun[-1] 1", 1, "no field named 'TimerRun[-1]'"},
+      {"expect Allarmi[18446744073709551616] 1", 1, "no field named 'Allarmi[18446744073709551616]'"},
+      // Anything after a NUL byte would be lost.
+      {"set MacchinaAccesa 1\0junk\n"s, 1, "a NUL byte in the line"},
+      {"run 1\n# \0\n"s, 2, "a NUL byte in the line"},
+      // Times are bound as counts are, at the period the scenario runs at.
+      {"run 1000000001", 1, "'run' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
+      {"run 100000000s", 1, "'run 100000000s' takes more than 1000000000 scans at a scan period of 10 ms"},
+      {"wait TaglioOn 1 within 1000000000s", 1,
+       "'wait TaglioOn 1 within 1000000000s' takes more than 1000000000 scans at a scan period of 10 ms"},
+      {"period 1us\nreset 1001s", 2, "'reset 1001s' takes more than 1000000000 scans at a scan period of 1 us"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -95,6 +121,78 @@ TEST_F(RunCommand, ABadCommandLineGivesUsage) {
   }
   EXPECT_EQ(run_args({(dir / "missing.scn").string()}), run::kBadInput);
   EXPECT_EQ(err, "plcrun: cannot read " + (dir / "missing.scn").string() + "\n");
+}
+
+TEST_F(RunCommand, NumbersInPlacesAreDecimalOrHexadecimalNeverOctal) {
+  EXPECT_EQ(run("set V[010] 5\nexpect V[10] 5\nexpect V[8] 0\nexpect V[0x0A] 5\n"
+                "set DATI_PLC+0x1e50:uw 7\nexpect Allarmi[00] 7\nexpect Allarmi[0x0] 7\nexpect DATI_PLC+7760:uw 7\n"),
+            run::kPassed)
+      << err;
+}
+
+TEST_F(RunCommand, OnlyRegularFilesOfAtMostOneMebibyteAreRead) {
+  fs::create_directories(dir / "folder.scn");
+  fs::create_directories(dir / "folder.machine");
+  const std::string folder_scn = (dir / "folder.scn").string(), folder_machine = (dir / "folder.machine").string();
+  const std::string big = write("big.scn", std::string((1 << 20) + 1, '\n'));
+  write("exact.scn", std::string(1 << 20, '\n'));
+  write("minus.machine", "TipoOssi = 1\nV[-1] = 1\n");
+  write("nul.machine", std::string("TipoOssi = 1\0\n", 14));
+  struct Case {
+    std::vector<std::string> args;  // the scenario is s.scn unless given
+    std::string scenario;
+    std::string error;
+  } cases[] = {
+      {{folder_scn}, "", "plcrun: " + folder_scn + " is a folder, not a file"},
+      {{"/dev/zero"}, "", "plcrun: /dev/zero is not a regular file"},
+      {{big}, "", "plcrun: " + big + " is larger than 1 MiB"},
+      {{}, "machine folder.machine\n", scn() + ":1: machine file " + folder_machine + " is a folder, not a file"},
+      {{}, "# zeros\nmachine /dev/zero\n", scn() + ":2: machine file /dev/zero is not a regular file"},
+      {{"--machine", folder_machine}, "run 1\n", "plcrun: machine file " + folder_machine + " is a folder, not a file"},
+      {{}, "machine minus.machine\n", (dir / "minus.machine").string() + ":2: no field named 'V[-1]'"},
+      {{}, "machine nul.machine\n", (dir / "nul.machine").string() + ":1: a NUL byte in the line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    std::vector<std::string> args = c.args;
+    if (!c.scenario.empty()) args.push_back(write("s.scn", c.scenario));
+    EXPECT_EQ(run_args(args), run::kBadInput);
+    EXPECT_EQ(err, c.error + "\n");
+    EXPECT_EQ(out, "");
+  }
+  EXPECT_EQ(run_args({(dir / "exact.scn").string()}), run::kPassed) << err;
+}
+
+TEST_F(RunCommand, TheSandboxAndTheImageAreCheckedBeforeAnythingRuns) {
+  const std::string file = write("file", "x"), image = (dir / "final.img").string();
+  const std::string no_folder = (dir / "none" / "final.img").string();
+  struct Case {
+    std::vector<std::string> options;
+    std::string error;
+  } cases[] = {
+      {{"--sandbox", file}, "plcrun: --sandbox " + file + " is not a folder"},
+      {{"--sandbox", (dir / "file" / "sub").string()}, "plcrun: cannot make the sandbox folder " + file + "/sub"},
+      {{"--image", no_folder}, "plcrun: cannot write " + no_folder},
+      {{"--image", dir.string()}, "plcrun: cannot write " + dir.string()},
+      {{"--image", image, "--sandbox", file}, "plcrun: --sandbox " + file + " is not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(run("run 1\n", c.options), run::kBadInput);
+    EXPECT_EQ(err, c.error + "\n");
+    EXPECT_EQ(out, "");
+  }
+  EXPECT_FALSE(fs::exists(image));
+  // A sandbox that does not exist yet is made.
+  EXPECT_EQ(run("run 1\n", {"--sandbox", (dir / "new" / "sandbox").string()}), run::kPassed) << err;
+  EXPECT_TRUE(fs::is_directory(dir / "new" / "sandbox"));
+}
+
+TEST_F(RunCommand, ATimeIsBoundAtThePeriodOfTheCommandLine) {
+  EXPECT_EQ(run("run 2000s\n"), run::kPassed) << err;
+  EXPECT_EQ(run("run 2000s\n", {"--period", "1us"}), run::kBadInput);
+  EXPECT_EQ(err, scn() + ":1: 'run 2000s' takes more than 1000000000 scans at a scan period of 1 us\n");
+  EXPECT_EQ(out, "");
 }
 
 TEST_F(RunCommand, AFailedExpectationStopsTheScenario) {

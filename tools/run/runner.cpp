@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "function_table.h"
 #include "host.h"
@@ -40,13 +40,37 @@ const char* const kUsage =
 // The CNC signals that every timeline watches.
 const char* const kCncSignals[] = {"HoldPlc", "AllarmePlc", "ConsensoCnc", "SegnaleRichiestaCnc"};
 
-bool read_text(const std::string& path, std::string& text) {
+namespace fs = std::filesystem;
+
+// Scenarios and machine files are small: anything larger is not one.
+constexpr size_t kMaxFileBytes = 1 << 20;
+
+// Reads a scenario or a machine file (what: "" or "machine file "): a
+// regular file of at most kMaxFileBytes. Returns what is wrong, or nothing.
+std::string read_text(const std::string& path, const std::string& what, std::string& text) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) return "cannot read " + what + path;
+  if (fs::is_directory(st)) return what + path + " is a folder, not a file";
+  if (!fs::is_regular_file(st)) return what + path + " is not a regular file";
   std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream s;
-  s << f.rdbuf();
-  text = s.str();
-  return true;
+  if (!f) return "cannot read " + what + path;
+  text.assign(kMaxFileBytes + 1, '\0');
+  f.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (f.bad()) return "cannot read " + what + path;
+  text.resize(static_cast<size_t>(f.gcount()));
+  if (text.size() > kMaxFileBytes) return what + path + " is larger than 1 MiB";
+  return {};
+}
+
+// The folder of the file services, checked before the run: an existing
+// folder, or one that can be made. Returns what is wrong, or nothing.
+std::string check_sandbox(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (fs::exists(st)) return fs::is_directory(st) ? std::string() : "--sandbox " + path + " is not a folder";
+  if (!fs::create_directories(path, ec) && ec) return "cannot make the sandbox folder " + path;
+  return {};
 }
 
 // The last part of a path, so that the timeline names no folder.
@@ -72,7 +96,8 @@ class Runner {
       if (static_cast<size_t>(s) >= show_.size()) show_.resize(static_cast<size_t>(s) + 1);
       show_[static_cast<size_t>(s)] = true;
     }
-    for (const char* name : kCncSignals) watch(*host::find_field(name));
+    for (const char* name : kCncSignals)
+      if (const auto f = host::find_field(name)) watch(*f);
     for (const host::FieldRef& f : sc.watch) watch(f);
     // What the host changed before a scan (its inputs, held fields) is shown
     // as the scan starts, what the scan and the host after it changed as it
@@ -193,7 +218,7 @@ class Runner {
         return true;
       case Step::Hold: h_.force(s.field, s.value); return true;
       case Step::Pulse: h_.force(s.field, s.value, 1); return true;
-      case Step::Reset: h_.force(*host::find_field("ResetCnc"), 1, s.duration.scans(period_)); return true;
+      case Step::Reset: h_.force(s.field, 1, s.duration.scans(period_)); return true;
       case Step::FunctionA:
         if (s.cycle >= 0) h_.set(plc::CicloAttivo, static_cast<int16_t>(s.cycle));
         h_.function_a(static_cast<uint8_t>(s.code), static_cast<int16_t>(s.parameter), 1);
@@ -283,12 +308,13 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   if (scenario_file.empty()) return usage("no scenario given");
 
   std::string text, error;
-  if (!read_text(scenario_file, text)) {
-    err << "plcrun: cannot read " << scenario_file << '\n';
+  if (const std::string wrong = read_text(scenario_file, "", text); !wrong.empty()) {
+    err << "plcrun: " << wrong << '\n';
     return kBadInput;
   }
   Scenario sc;
-  if (!parse_scenario(text, scenario_file, sc, error)) {
+  if (!parse_scenario(text, scenario_file, sc, error) ||
+      !check_durations(sc, period.value_or(sc.period_us), error)) {
     err << error << '\n';
     return kBadInput;
   }
@@ -296,10 +322,10 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   Machine machine;
   if (!machine_file.empty() || !sc.machine.empty()) {
     const std::string path = machine_file.empty() ? beside(scenario_file, sc.machine) : machine_file;
-    if (!read_text(path, text)) {
+    if (const std::string wrong = read_text(path, "machine file ", text); !wrong.empty()) {
       if (machine_file.empty()) err << scenario_file << ':' << sc.machine_line << ": ";
       else err << "plcrun: ";
-      err << "cannot read machine file " << path << '\n';
+      err << wrong << '\n';
       return kBadInput;
     }
     machine.name = base_name(path);
@@ -315,6 +341,31 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     }
   }
 
+  // The image file and the folder of the file services, before anything
+  // runs. An image file made only for this check goes again when a later
+  // check fails or the library cannot be bound; a sandbox folder, once
+  // made, stays, as the host would make it.
+  bool image_made = false;
+  if (!image.empty()) {
+    std::error_code ec;
+    image_made = !fs::exists(image, ec);
+    if (fs::is_directory(image, ec) || !std::ofstream(image, std::ios::binary | std::ios::app)) {
+      err << "plcrun: cannot write " << image << '\n';
+      return kBadInput;
+    }
+  }
+  auto drop_image = [&] {
+    std::error_code ec;
+    if (image_made) fs::remove(image, ec);
+  };
+  if (!sandbox.empty()) {
+    if (const std::string wrong = check_sandbox(sandbox); !wrong.empty()) {
+      drop_image();
+      err << "plcrun: " << wrong << '\n';
+      return kBadInput;
+    }
+  }
+
   host::Options o;
   o.scan_period_us = period.value_or(sc.period_us);
   o.init_scans = static_cast<int>(init_scans.value_or(sc.init_scans));
@@ -322,12 +373,14 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   try {
     Runner r(sc, machine, o, out, err);
     const int result = r.run();
+    if (result == kCannotRun) drop_image();
     if (!image.empty() && result != kCannotRun && !write_image(r.host().shm(), image)) {
       err << "plcrun: cannot write " << image << '\n';
       return kBadInput;
     }
     return result;
   } catch (const std::exception& e) {
+    drop_image();
     out.flush();
     err << "plcrun: " << e.what() << '\n';
     return kCannotRun;

@@ -50,7 +50,7 @@ bool parse_number(const std::string& s, double& v) {
   if (s.empty()) return false;
   char* end = nullptr;
   v = std::strtod(s.c_str(), &end);
-  return *end == 0 && std::isfinite(v);
+  return end == s.c_str() + s.size() && std::isfinite(v);
 }
 
 // A number followed by an optional unit, in one word ("2.5s") or two
@@ -72,7 +72,7 @@ size_t parse_duration(const Words& w, size_t i, Duration& d) {
     }
   }
   if (unit.empty() || unit == "scan" || unit == "scans") {
-    if (v != std::floor(v) || v > 1e9) return 0;
+    if (v != std::floor(v) || v > static_cast<double>(kMaxScans)) return 0;
     d = {true, static_cast<int64_t>(v)};
   } else {
     const double scale = unit == "s" ? 1e6 : unit == "ms" ? 1e3 : unit == "us" ? 1 : 0;
@@ -117,6 +117,7 @@ struct Parser {
   const std::string& file;
   std::string& error;
   int line = 0;
+  bool failed = false;  // next_line met a line that is not text
 
   bool fail(const std::string& what) {
     error = file + ":" + std::to_string(line) + ": " + what;
@@ -128,7 +129,13 @@ struct Parser {
       size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
       ++line;
-      w = split(text.substr(start, end - start));
+      const std::string text_of_line = text.substr(start, end - start);
+      if (text_of_line.find('\0') != std::string::npos) {
+        fail("a NUL byte in the line");
+        failed = true;
+        return false;
+      }
+      w = split(text_of_line);
       start = end + 1;
       if (!w.empty()) return true;
     }
@@ -136,7 +143,11 @@ struct Parser {
   }
   bool field(const std::string& name, host::FieldRef& f) {
     auto found = host::find_field(name);
-    if (!found) return fail("no field named '" + name + "'");
+    if (!found) {
+      for (const std::string& a : host::ambiguous_names())
+        if (a == name) return fail("'" + name + "' names two different fields in the field lists");
+      return fail("no field named '" + name + "'");
+    }
     f = *found;
     return true;
   }
@@ -179,20 +190,7 @@ bool parse_count(const std::string& word, int64_t& n) {
   return true;
 }
 
-double as_stored(const host::FieldRef& f, double v) {
-  using K = host::FieldRef;
-  const int64_t i = static_cast<int64_t>(v);
-  switch (f.kind) {
-    case K::Bit: return v != 0 ? 1 : 0;
-    case K::Byte: return static_cast<uint8_t>(i);
-    case K::SByte: return static_cast<int8_t>(i);
-    case K::Word: return static_cast<int16_t>(i);
-    case K::UWord: return static_cast<uint16_t>(i);
-    case K::DWord: return static_cast<uint32_t>(i);
-    case K::Double: return v;
-  }
-  return v;
-}
+double as_stored(const host::FieldRef& f, double v) { return f.stored(v); }
 
 std::string format_value(const host::FieldRef& f, double v) {
   char buf[40];
@@ -281,7 +279,8 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       s.duration = {true, 1};
       if (n > 1 && !duration_at(1, "'reset'")) return false;
       if (s.duration.n == 0) return p.fail("'reset' lasts at least one scan");
-      add_watch(sc, *host::find_field("ResetCnc"));
+      if (!p.field("ResetCnc", s.field)) return false;
+      add_watch(sc, s.field);
     } else if (op == "key") {
       s.kind = Step::Key;
       if (n != 2) return p.fail("'key' needs a key code");
@@ -310,7 +309,11 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
           i += 3;
         }
         if (i != n) return p.fail("a function of channel A is: function A CODE [param P] [in cycle | out of cycle]");
-        if (s.cycle >= 0) add_watch(sc, *host::find_field("CicloAttivo"));
+        if (s.cycle >= 0) {
+          host::FieldRef cycle;
+          if (!p.field("CicloAttivo", cycle)) return false;
+          add_watch(sc, cycle);
+        }
       }
     } else {
       return p.fail("unknown step '" + op +
@@ -318,6 +321,20 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
                     " before them: period, init-scans, machine, watch, show)");
     }
     sc.steps.push_back(std::move(s));
+  }
+  return !p.failed;
+}
+
+bool check_durations(const Scenario& sc, int64_t period_us, std::string& error) {
+  for (const Step& s : sc.steps) {
+    if (s.kind != Step::Run && s.kind != Step::Wait && s.kind != Step::Reset) continue;
+    if (s.duration.scans(period_us) <= kMaxScans) continue;
+    char period[32];
+    if (period_us % 1000 == 0) std::snprintf(period, sizeof period, "%lld ms", static_cast<long long>(period_us / 1000));
+    else std::snprintf(period, sizeof period, "%lld us", static_cast<long long>(period_us));
+    error = sc.file + ":" + std::to_string(s.line) + ": '" + s.text + "' takes more than " +
+            std::to_string(kMaxScans) + " scans at a scan period of " + period;
+    return false;
   }
   return true;
 }
@@ -332,7 +349,7 @@ bool parse_machine(const std::string& text, const std::string& file, Machine& m,
     if (!p.field(w[0], s.field) || !p.value(w[2], s.field, s.value)) return false;
     m.settings.push_back(s);
   }
-  return true;
+  return !p.failed;
 }
 
 }  // namespace run

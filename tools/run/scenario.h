@@ -25,7 +25,7 @@ struct Step {
   enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
-  host::FieldRef field;
+  host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
   double value = 0;
   int64_t code = 0;       // function or key code
   int64_t parameter = 0;  // parameter of a channel-A function
@@ -55,9 +55,18 @@ struct Scenario {
   std::vector<Step> steps;
 };
 
-// Both parsers return false with "file:line: what is wrong" in error.
+// The most scans that one run, wait or reset may take, whether given as a
+// count or as a time.
+inline constexpr int64_t kMaxScans = 1000000000;
+
+// Both parsers read a text buffer (any bytes) and need no host. They return
+// false with "file:line: what is wrong" in error.
 bool parse_scenario(const std::string& text, const std::string& file, Scenario& out, std::string& error);
 bool parse_machine(const std::string& text, const std::string& file, Machine& out, std::string& error);
+// The durations of a parsed scenario at the scan period it runs at: false,
+// with "file:line: what is wrong" in error, when one takes more than
+// kMaxScans scans.
+bool check_durations(const Scenario& sc, int64_t period_us, std::string& error);
 
 // The machine the run command uses unless told otherwise: a plasma cutting
 // machine with one torch of process type 1.

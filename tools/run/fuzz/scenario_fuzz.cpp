@@ -1,0 +1,39 @@
+// Fuzzing the scenario reader: any bytes, read as a scenario, are refused
+// with "file:line: what" or give steps whose fields lie inside their
+// structures and whose durations the bound holds.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static host::SharedArea shm;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  fuzz::check_words(text);
+  run::Scenario sc;
+  std::string error;
+  if (!run::parse_scenario(text, "fuzz.scn", sc, error)) {
+    fuzz::check_error(error, "fuzz.scn", text);
+    return 0;
+  }
+  fuzz::require(sc.period_us >= 1 && sc.period_us <= 10000000 && sc.init_scans >= 0);
+  for (const host::FieldRef& f : sc.watch) fuzz::write_field(shm, f, 1, data, size);
+  for (const run::Step& s : sc.steps) {
+    fuzz::require(s.line >= 1);
+    switch (s.kind) {
+      case run::Step::Set: case run::Step::Hold: case run::Step::Pulse: case run::Step::Wait: case run::Step::Expect:
+        fuzz::write_field(shm, s.field, s.value, data, size);
+        break;
+      default: break;
+    }
+  }
+  for (int64_t period : {int64_t{1}, int64_t{10000}, sc.period_us, int64_t{10000000}}) {
+    if (!run::check_durations(sc, period, error)) {
+      fuzz::check_error(error, "fuzz.scn", text);
+      continue;
+    }
+    for (const run::Step& s : sc.steps) fuzz::require(s.duration.n >= 0 && s.duration.scans(period) <= run::kMaxScans);
+  }
+  return 0;
+}
