@@ -25,15 +25,7 @@ std::vector<FieldRef> build() {
   using K = FieldRef;
   auto add = [&v](K::Kind kind, plc::Area area, uint32_t offset, unsigned bit, const char* name,
                   K::Shares shares = K::Own, const char* with = "") {
-    FieldRef f;
-    f.kind = kind;
-    f.area = area;
-    f.offset = offset;
-    f.bit = static_cast<uint8_t>(bit);
-    f.name = name;
-    f.shares = shares;
-    f.with = with;
-    v.push_back(f);
+    v.emplace_back(kind, area, offset, bit, name, shares, with);
   };
 #undef PLC_BIT
 #undef PLC_BYTE
@@ -74,15 +66,6 @@ std::vector<FieldRef> build() {
   return v;
 }
 
-// The host timers by name.
-const std::vector<std::pair<std::string, uint32_t>>& timer_names() {
-  static const std::vector<std::pair<std::string, uint32_t>> names = {
-#undef PLC_TIMER
-#define PLC_TIMER(name, n) {#name, n},
-#include "shared/timers.fields"
-  };
-  return names;
-}
 
 // The look-up by name, without the names that clash.
 struct Registry {
@@ -160,6 +143,16 @@ std::optional<uint64_t> place_number(const std::string& text, uint64_t max) {
     n = n * base + static_cast<uint64_t>(d);
   }
   return n;
+}
+
+// The host timers by name.
+const std::vector<std::pair<std::string, uint32_t>>& timer_names() {
+  static const std::vector<std::pair<std::string, uint32_t>> names = {
+#undef PLC_TIMER
+#define PLC_TIMER(name, n) {#name, n},
+#include "shared/timers.fields"
+  };
+  return names;
 }
 
 std::optional<uint32_t> bank_index(const std::string& bank, const std::string& index) {
@@ -261,7 +254,7 @@ std::optional<FieldRef> find_field(const std::string& text) {
   if (text.size() > 3 && text[0] == 'V' && text[1] == '[' && text.back() == ']') {
     const auto n = place_number(text.substr(2, text.size() - 3), plc::area_size(plc::Area::N_VERRE) / 8 - 1);
     if (!n) return std::nullopt;
-    return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * *n), 0, text, FieldRef::Own, {}};
+    return FieldRef{FieldRef::Double, plc::Area::N_VERRE, static_cast<uint32_t>(8 * *n), 0, text};
   }
   if (auto f = bank_field(text)) return f;
 

@@ -31,6 +31,10 @@ struct FieldRef {
   enum Shares { Own, ViewOf, AliasOf } shares = Own;
   std::string with;  // the field whose place it shares
 
+  FieldRef() = default;
+  FieldRef(Kind k, plc::Area a, uint32_t off, unsigned b, std::string n, Shares s = Own, std::string w = {})
+      : kind(k), area(a), offset(off), bit(static_cast<uint8_t>(b)), name(std::move(n)), shares(s), with(std::move(w)) {}
+
   double read(const SharedArea& shm) const;
   // Any double is written with one defined result: a bit takes v != 0; an
   // integer field takes the low bits of v truncated toward zero, and a NaN,
