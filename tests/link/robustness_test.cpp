@@ -56,11 +56,34 @@ class RandomContent {
       put_double(verre + 8 * v, special());
     for (const host::FieldRef& f : host::named_fields())
       if (below(2)) put_field(shm, f);
+    open_scenes(shm);
   }
 
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
 
  private:
+  // Now and then, over the random rest, the state in which a task's branches
+  // run: its gate open, its sequence in one of its steps or in none.
+  void open_scenes(host::SharedArea& shm) {
+    if (below(4) == 0) oxy_fuel_cut(shm);
+  }
+  static void put(host::SharedArea& shm, const char* name, double v) {
+    const auto f = host::find_field(name);
+    ASSERT_TRUE(f.has_value()) << name;
+    f->write(shm, v);
+  }
+  // An oxy-fuel cut under way, in any step of its sequence.
+  void oxy_fuel_cut(host::SharedArea& shm) {
+    static const double kSteps[] = {0, 10, 20, 30, 31, 40, 41, 255};
+    put(shm, "TipoOssi", below(2) ? 1.0 + below(3) : special());
+    put(shm, "TecnologiaAttiva", 3);
+    put(shm, "MacchinaAccesa", 1);
+    put(shm, "TaglioOn", 1);
+    put(shm, "CncFermo", 0);
+    put(shm, "ResetCnc", 0);
+    put(shm, "PassoOxy", kSteps[below(std::size(kSteps))]);
+  }
+
   static void put_double(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
 
   double special() {
