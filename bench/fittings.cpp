@@ -1,6 +1,7 @@
 #include "fittings.h"
 
 #include "shared/DATI_PLC.h"
+#include "shared/N_AREC.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_VERRE.h"
 
@@ -35,11 +36,28 @@ void full(host::Host& h, double waterjet_type) {
   h.set(plc::AbilitaGestCncKey, true);
 }
 
+// An oxy-fuel machine of type 1 in the preheat of a cut that lasts: past the
+// init scans, the machine on, technology 3, the cut on in cycle.
+void oxy_cut(host::Host& h) {
+  h.set(plc::TipoOssi, 1.0);
+  h.scans(2);  // past the host's init scans (in the init-scan rows they never end)
+  h.set(plc::TempoScansione, 0.01);
+  h.set(plc::IngressoMacchinaAccesa, true);
+  h.run_for(2.1);
+  h.set(plc::MacchinaAccesa, true);
+  h.set(plc::TecnologiaAttiva, int16_t{3});
+  h.set(plc::TempoPreriscaldoOssi, 1e9);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.set(plc::TaglioOn, true);
+  h.scans(4);  // the start, the gas, the igniters: in the preheat from now on
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
     {"full", "every process and option, waterjet type 1", [](host::Host& h) { full(h, 1.0); }},
     {"full-wj2", "every process and option, waterjet type 2", [](host::Host& h) { full(h, 2.0); }},
+    {"oxy-cut", "oxy-fuel type 1, a cut in its preheat", oxy_cut},
 };
 
 }  // namespace
