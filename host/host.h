@@ -23,8 +23,10 @@
 #include "call_log.h"
 #include "can_buffers.h"
 #include "clock.h"
+#include "cnc_cycle.h"
 #include "files.h"
 #include "keys.h"
+#include "routines.h"
 #include "time_block.h"
 #include "timers.h"
 #include "variables.h"
@@ -149,6 +151,8 @@ class Host {
   Variables vars{*this};
   CanBuffers can{*this};
   TimeBlock time_block{*this};
+  CncCycle cnc{*this};
+  Routines routines{*this};
   CallLog call_log{*this};
 };
 

@@ -225,6 +225,7 @@ class Runner {
         return true;
       case Step::FunctionB: h_.function_b(static_cast<uint16_t>(s.code), 1); return true;
       case Step::Key: h_.cnc_key(static_cast<int16_t>(s.code), 1); return true;
+      case Step::Cnc: cnc(s); return true;
       case Step::Run:
         for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();
         return true;
@@ -249,6 +250,21 @@ class Runner {
   }
 
   static std::string seconds_of(int64_t us) { return format_seconds(us, us % 1000 == 0); }
+
+  // What a cnc step sets on the substitute CNC.
+  void cnc(const Step& s) {
+    const int64_t us = s.duration.in_scans ? s.duration.n * period_ : s.duration.n;
+    switch (s.cnc) {
+      case Step::CncOn: h_.cnc.on = true; break;
+      case Step::CncOff: h_.cnc.on = false; break;
+      case Step::CncRuns: h_.cnc.run_us = us; break;
+      case Step::CncAnswers:
+        for (int64_t r : s.results) h_.cnc.results(s.service)->push_back(static_cast<int16_t>(r));
+        break;
+      case Step::RoutinesAfter: h_.routines.delay_us = us; break;
+      case Step::RoutinesNever: h_.routines.delay_us.reset(); break;
+    }
+  }
 
   const Scenario& sc_;
   const Machine& machine_;

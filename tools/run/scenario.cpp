@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "cnc_cycle.h"
 #include "function_table.h"
 
 namespace run {
@@ -315,9 +316,38 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
           add_watch(sc, cycle);
         }
       }
+    } else if (op == "cnc") {
+      s.kind = Step::Cnc;
+      const std::string what = n > 1 ? w[1] : "";
+      if (what == "on" || what == "off") {
+        if (n != 2) return p.fail("'cnc " + what + "' takes nothing more");
+        s.cnc = what == "on" ? Step::CncOn : Step::CncOff;
+      } else if (what == "runs") {
+        s.cnc = Step::CncRuns;
+        if (!duration_at(2, "'cnc runs'")) return false;
+      } else if (what == "answers") {
+        s.cnc = Step::CncAnswers;
+        if (n < 4) return p.fail("'cnc answers' needs a service and one or more results");
+        if (!host::CncCycle::answers_in_turn(w[2]))
+          return p.fail("'cnc answers' takes qalcmd, SaveProgramStatus or RestoreProgramStatus, not '" + w[2] + "'");
+        s.service = w[2];
+        for (size_t i = 3; i < n; ++i) {
+          int64_t r = 0;
+          if (!p.integer(w[i], "result", -32768, 32767, r)) return false;
+          s.results.push_back(r);
+        }
+      } else if (what == "routines" && n == 3 && w[2] == "never") {
+        s.cnc = Step::RoutinesNever;
+      } else if (what == "routines" && n > 2 && w[2] == "after") {
+        s.cnc = Step::RoutinesAfter;
+        if (!duration_at(3, "'cnc routines after'")) return false;
+      } else {
+        return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
+                      " cnc routines after TIME, cnc routines never");
+      }
     } else {
       return p.fail("unknown step '" + op +
-                    "' (steps: set, hold, pulse, function, key, reset, run, wait, expect;"
+                    "' (steps: set, hold, pulse, function, key, reset, run, wait, expect, cnc;"
                     " before them: period, init-scans, machine, watch, show)");
     }
     sc.steps.push_back(std::move(s));

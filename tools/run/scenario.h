@@ -22,7 +22,7 @@ struct Duration {
 };
 
 struct Step {
-  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect } kind = Set;
+  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Cnc } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
   host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
@@ -31,6 +31,11 @@ struct Step {
   int64_t parameter = 0;  // parameter of a channel-A function
   int cycle = -1;         // channel A: 1 in cycle, 0 out of cycle, -1 CicloAttivo left alone
   Duration duration;      // run; wait's time-out; reset's length
+  // cnc: what it sets on the substitute CNC (its cycle and its routines);
+  // duration is the run time or the routines' delay
+  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever } cnc = CncOn;
+  std::string service;          // cnc answers: the service
+  std::vector<int64_t> results;  // cnc answers: its next results, in turn
 };
 
 // One line of a machine configuration: a field and its value.
