@@ -1,5 +1,6 @@
 #include "fittings.h"
 
+#include "shared/ARETPLC.h"
 #include "shared/DATI_PLC.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_VERRE.h"
@@ -11,6 +12,25 @@ namespace {
 void bare(host::Host&) {}
 
 void plasma1(host::Host& h) { h.set(plc::TipoPlasma1, 1.0); }
+
+// CNC requests and commands that wait on every scan: every routine request
+// pending and shown, an MDI line that the CNC does not take (qalcmd on every
+// scan), a program-status save that the host refuses in automatic, and the
+// part-program sequence waiting for the CNC to work. The scans that bring it
+// there are the fitting's own.
+void cnc_waiting(host::Host& h) {
+  plasma1(h);
+  for (const char* f : {"IngressoMacchinaAccesa", "MacchinaAccesa", "ModoAutomatico", "SegnaleCnc5A", "SegnaleCnc58"})
+    h.force(*host::find_field(f), 1);
+  h.answer("SaveProgramStatus", 1);
+  h.run_for(2.1);
+  h.set(plc::RichiesteCncA, uint16_t{0xefff});
+  h.set(plc::RichiesteCncB, uint16_t{0x3fff});
+  h.set(plc::RichiesteCncC, uint16_t{0x03ff});
+  h.set(plc::PassoComandoMdi, plc::PassiComandoMdi::InvioComando);
+  h.set(plc::PassoProgramma, plc::PassiProgramma::AttesaLavoro);
+  h.set(plc::RichiestaSalvaStatoProgramma, true);
+}
 
 // Every process and every option that the scan tests before calling a task.
 void full(host::Host& h, double waterjet_type) {
@@ -40,6 +60,7 @@ const Fitting kFittings[] = {
     {"plasma1", "plasma, one torch of process type 1", plasma1},
     {"full", "every process and option, waterjet type 1", [](host::Host& h) { full(h, 1.0); }},
     {"full-wj2", "every process and option, waterjet type 2", [](host::Host& h) { full(h, 2.0); }},
+    {"cnc-waiting", "plasma, every CNC request, an MDI line and a status save waiting", cnc_waiting},
 };
 
 }  // namespace

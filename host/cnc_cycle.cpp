@@ -26,6 +26,7 @@ int16_t next_result(std::deque<int16_t>& results, int16_t otherwise) {
 
 CncCycle::CncCycle(Host& host) : Peripheral(host) {
   serve("qalcmd", [this](const Call& c) {
+    if (lines.size() >= 2 * kKept) lines.erase(lines.begin(), lines.end() - kKept);
     lines.push_back(c.text(0));
     const bool mdi = host_.get(plc::ModoMdi) != 0;
     const int16_t r = next_result(qalcmd_results, mdi ? 1 : 0);

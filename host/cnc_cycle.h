@@ -28,7 +28,11 @@ class CncCycle : public Peripheral {
   bool on = false;
   int64_t run_us = 500000;  // how long a started line or program runs
   std::deque<int16_t> qalcmd_results, save_results, restore_results;
-  std::vector<std::string> lines;  // every line handed over by qalcmd, in order
+  // The lines handed over by qalcmd, in order: the latest of them (between
+  // kKept and twice as many), so that a line refused on every scan does not
+  // grow the host on a long run.
+  std::vector<std::string> lines;
+  static constexpr size_t kKept = 1024;
 
   // The results in turn of a service that answers from them; nullptr for
   // any other service.

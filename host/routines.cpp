@@ -22,6 +22,7 @@ void Routines::after_scan() {
     if (shown_since_us_[k] < 0) shown_since_us_[k] = now;
     if (!delay_us || answered || now - shown_since_us_[k] < *delay_us) continue;
     host_.function_b(kAnswer[k], 1);
+    if (answers.size() >= 2048) answers.erase(answers.begin(), answers.end() - 1024);
     answers.push_back(kAnswer[k]);
     shown_since_us_[k] = -1;
     answered = true;

@@ -18,7 +18,7 @@ class Routines : public Peripheral {
   explicit Routines(Host& host) : Peripheral(host) {}
 
   std::optional<int64_t> delay_us;  // unset: the CNC never answers
-  std::vector<uint16_t> answers;    // the functions given, in order
+  std::vector<uint16_t> answers;    // the functions given, in order (the latest 1024 to 2048)
 
   void after_scan() override;
 

@@ -56,6 +56,12 @@ class RandomContent {
       put_double(verre + 8 * v, special());
     for (const host::FieldRef& f : host::named_fields())
       if (below(2)) put_field(shm, f);
+    // On half the rounds the machine is on and the CNC out of reset, so that
+    // the sequences run past the rules that end them.
+    if (below(2)) {
+      for (const char* name : {"MacchinaAccesa", "ResetCnc"})
+        if (const auto f = host::find_field(name)) f->write(shm, name[0] == 'M' ? 1 : 0);
+    }
   }
 
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
@@ -97,7 +103,11 @@ class RandomContent {
         plc::bytes::write(shm.area(f.area), b, below(2) != 0);
         break;
       }
-      case host::FieldRef::Byte: *p = static_cast<uint8_t>(edge(8, false)); break;
+      case host::FieldRef::Byte:
+        // A step byte mostly at a step number or just past one (10, 11, 12, 20, ...).
+        if (f.area == plc::Area::ARETPLC && below(4) != 0) *p = static_cast<uint8_t>(10 * below(7) + below(3));
+        else *p = static_cast<uint8_t>(edge(8, false));
+        break;
       case host::FieldRef::SByte: *p = static_cast<uint8_t>(edge(8, true)); break;
       case host::FieldRef::Word: plc::bytes::store16(p, static_cast<uint16_t>(edge(16, true))); break;
       case host::FieldRef::UWord: plc::bytes::store16(p, static_cast<uint16_t>(edge(16, false))); break;
