@@ -1,6 +1,9 @@
 #include "fittings.h"
 
+#include <stdexcept>
+
 #include "shared/DATI_PLC.h"
+#include "shared/N_AREC.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_VERRE.h"
 
@@ -11,6 +14,23 @@ namespace {
 void bare(host::Host&) {}
 
 void plasma1(host::Host& h) { h.set(plc::TipoPlasma1, 1.0); }
+
+// The plasma machine switched on: the machine-on input and the machine's
+// other inputs held by the host, and the alarm of the machine off reset.
+// The scans that bring it there are the fitting's own.
+void plasma_on(host::Host& h) {
+  plasma1(h);
+  for (const char* input : {"IngressoMacchinaAccesa", "ConsensoProcesso", "Ingresso7", "IngressoEsterno1"})
+    h.force(*host::find_field(input), 1);
+  h.run_for(2.1);
+  h.force(*host::find_field("ResetCnc"), 1, 1);
+  h.scans(2);
+  // With init scans only (the init_scan rows) the start-up clears the inputs
+  // on every scan, and the machine stays off.
+  const bool past_init_scans = h.scan_count() > static_cast<uint64_t>(h.options().init_scans);
+  if (past_init_scans && (!h.get(plc::MacchinaAccesa) || h.get(plc::AllarmePlc) != 0))
+    throw std::runtime_error("plasma-on: the machine did not come on without alarms");
+}
 
 // Every process and every option that the scan tests before calling a task.
 void full(host::Host& h, double waterjet_type) {
@@ -38,6 +58,7 @@ void full(host::Host& h, double waterjet_type) {
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
+    {"plasma-on", "plasma1, switched on and reset, its inputs present", plasma_on},
     {"full", "every process and option, waterjet type 1", [](host::Host& h) { full(h, 1.0); }},
     {"full-wj2", "every process and option, waterjet type 2", [](host::Host& h) { full(h, 2.0); }},
 };

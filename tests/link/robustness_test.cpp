@@ -59,6 +59,15 @@ class RandomContent {
   }
 
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+  // The CNC variables that the tasks read: a word, a double that careless
+  // code fears, or a read that fails.
+  void vary(host::Variables& vars) {
+    const std::pair<int, int> read[] = {{1, 1912}, {1, 1057}, {4, 1002}};
+    for (const auto& [cls, number] : read) {
+      if (below(4) == 0) vars.fail_cnc(cls, number);
+      else vars.set_cnc(cls, number, cls == 1 ? static_cast<double>(static_cast<int16_t>(rng_())) : special());
+    }
+  }
 
  private:
   static void put_double(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
@@ -144,6 +153,7 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
   for (uint64_t round = 0; round < rounds; ++round) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     content.fill(h.shm());
+    content.vary(h.vars);
     // Now and then the CNC restarts over what shared memory holds: binding
     // and init scans over random content too.
     if (content.below(16) == 0) {

@@ -315,6 +315,23 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
           add_watch(sc, cycle);
         }
       }
+    } else if (op == "variable") {
+      // A CNC variable of the whole machine (read_var), by class and number:
+      // its value from now on, or "fail" for reads that fail.
+      s.kind = Step::Variable;
+      if (n != 4) return p.fail("'variable' needs a class (1, 2 or 4), a number and a value or 'fail'");
+      if (!p.integer(w[1], "variable class", 1, 4, s.code) || s.code == 3)
+        return p.fail("a CNC variable is of class 1 (word), 2 (long) or 4 (double)");
+      if (!p.integer(w[2], "variable number", 0, 65535, s.parameter)) return false;
+      if (w[3] == "fail") {
+        s.fails = true;
+      } else {
+        if (!parse_number(w[3], s.value)) return p.fail("'" + w[3] + "' is not a number");
+        const bool whole = s.value == std::floor(s.value);
+        if ((s.code == 1 && !(whole && s.value >= -32768 && s.value <= 65535)) ||
+            (s.code == 2 && !(whole && s.value >= -2147483648.0 && s.value <= 4294967295.0)))
+          return p.fail("value " + w[3] + " does not fit a CNC variable of class " + w[1]);
+      }
     } else {
       return p.fail("unknown step '" + op +
                     "' (steps: set, hold, pulse, function, key, reset, run, wait, expect;"
