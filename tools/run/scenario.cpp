@@ -334,7 +334,7 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       }
     } else {
       return p.fail("unknown step '" + op +
-                    "' (steps: set, hold, pulse, function, key, reset, run, wait, expect;"
+                    "' (steps: set, hold, pulse, function, key, variable, reset, run, wait, expect;"
                     " before them: period, init-scans, machine, watch, show)");
     }
     sc.steps.push_back(std::move(s));
