@@ -7,7 +7,7 @@ const Call& CallLog::record(Call&& call) {
   return calls_.back();
 }
 
-void CallLog::note(const std::string& field, double value) {
+void CallLog::note(const char* field, double value) {
   if (!calls_.empty()) calls_.back().seen.push_back({field, value});
 }
 

@@ -13,7 +13,7 @@ const std::string& Call::text(size_t k) const {
 
 double Call::saw(const std::string& field) const {
   for (const Seen& x : seen)
-    if (x.field == field) return x.value;
+    if (field == x.field) return x.value;
   return std::nan("");
 }
 
@@ -42,7 +42,8 @@ std::string Call::str() const {
   s += ')';
   for (size_t k = 0; k < seen.size(); ++k) {
     s += k ? ", " : " saw ";
-    s += seen[k].field + ' ';
+    s += seen[k].field;
+    s += ' ';
     // The shortest form that reads back as the same double.
     const auto r = std::to_chars(buf, buf + sizeof buf, seen[k].value);
     s.append(buf, r.ptr);

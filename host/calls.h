@@ -20,7 +20,7 @@ struct Arg {
 // A field that a service looked at in shared memory, as it saw it when it was
 // called.
 struct Seen {
-  std::string field;
+  const char* field = "";  // a name that lives as long as the program
   double value = 0;
 };
 

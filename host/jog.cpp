@@ -21,9 +21,14 @@ Jog::Jog(Host& host) : Peripheral(host) {
   // The joystick service reads the parameter word and the feed of each of
   // the three channels.
   serve("Joystick", [this](const Call&) {
-    static const char* const kRead[] = {"ParametroJoystick1", "ParametroJoystick2", "ParametroJoystick3",
-                                        "VelMaxJoystick1",    "VelMaxJoystick2",    "VelMaxJoystick3"};
-    for (const char* name : kRead) host_.call_log.note(name, find_field(name).value().read(host_.shm()));
+    static const std::vector<FieldRef> kRead = [] {
+      std::vector<FieldRef> v;
+      for (const char* name : {"ParametroJoystick1", "ParametroJoystick2", "ParametroJoystick3", "VelMaxJoystick1",
+                               "VelMaxJoystick2", "VelMaxJoystick3"})
+        v.push_back(find_field(name).value());
+      return v;
+    }();
+    for (const FieldRef& f : kRead) host_.call_log.note(f.name.c_str(), f.read(host_.shm()));
     return reply();
   });
 }
