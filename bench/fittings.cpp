@@ -55,12 +55,24 @@ void full(host::Host& h, double waterjet_type) {
   h.set(plc::AbilitaGestCncKey, true);
 }
 
+// Manual mode, a CNC jog of axis 1 held from the panel while the CNC jogs,
+// and the panel joystick. The machine on and the held key are forced, as the
+// init scans clear them.
+void jog(host::Host& h) {
+  h.set(plc::PanelKeyboardEnable, true);
+  h.set(plc::ModoManuale, int16_t{1});
+  h.jog.cnc_jog = true;
+  h.force(*host::find_field("MacchinaAccesa"), 1);
+  h.force(*host::find_field("TastoJogPiu1"), 1);
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
     {"plasma-on", "plasma1, switched on and reset, its inputs present", plasma_on},
     {"full", "every process and option, waterjet type 1", [](host::Host& h) { full(h, 1.0); }},
     {"full-wj2", "every process and option, waterjet type 2", [](host::Host& h) { full(h, 2.0); }},
+    {"jog", "manual, a CNC jog of axis 1 held from the panel", jog},
 };
 
 }  // namespace

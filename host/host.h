@@ -24,6 +24,7 @@
 #include "can_buffers.h"
 #include "clock.h"
 #include "files.h"
+#include "jog.h"
 #include "keys.h"
 #include "time_block.h"
 #include "timers.h"
@@ -144,6 +145,7 @@ class Host {
   Clock clock{*this};
   Timers timers{*this};
   Keys keys{*this};
+  Jog jog{*this};  // after the keys: it plays the jog keys they took
   AuxFunctions functions{*this};
   FileServices files{*this};
   Variables vars{*this};

@@ -14,6 +14,8 @@ class Keys : public Peripheral {
   explicit Keys(Host& host) : Peripheral(host) {}
 
   bool keyboard_ready = true;  // TastieraCncPronta, and the host takes keys
+  // Scans a posted key waits before the host takes it; negative: never taken.
+  int take_delay = 0;
   std::vector<uint8_t> taken;  // every key the host took, in order
   // A key event of the CNC for a number of scans.
   void cnc_key(int16_t code, int scans = 1);
@@ -24,6 +26,7 @@ class Keys : public Peripheral {
  private:
   int cnc_key_scans_ = 0;
   int16_t cnc_key_code_ = 0;
+  int waited_ = 0;  // scans the pending key has waited
 };
 
 }  // namespace host

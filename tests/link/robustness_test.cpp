@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "field_registry.h"
 #include "host.h"
@@ -172,6 +174,67 @@ INSTANTIATE_TEST_SUITE_P(Libraries, ScansOverRandomContent,
                          [](const ::testing::TestParamInfo<Case>& i) {
                            return std::string(i.param.library.name) + (i.param.misalign ? "_odd" : "_aligned");
                          });
+
+// Random content alone seldom opens a task's gates or reaches its steps: a
+// task's start may need several words at 0 at once, and a step byte its
+// exact step numbers. Each row names a field and the values that reach a
+// branch; on every round each field takes one of its values, three times in
+// four, over the random content.
+struct Steering {
+  const char* field;
+  std::vector<double> values;
+};
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const Steering kSteering[] = {
+    // The jog-key sequence, the jog-axis chain and the joystick set-up.
+    {"ModoJog", {0.0, 1.0, 2.0, kNaN}},
+    {"PassoJogTasti", {0, 10, 11, 12, 20, 30, 31, 32, 40, 77}},
+    {"AsseJog", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 255}},
+    {"MacchinaAccesa", {0, 1}},
+    {"ModoManuale", {1}},
+    {"AssiFermi", {1}},
+    {"ResetCnc", {0}},
+    {"AllarmeCnc", {0}},
+    {"SegnaleCnc1A", {0}},
+    {"RichiestaTasto", {0, 1}},
+    {"TastoOccupato", {0, 1}},
+    {"JogMantenuto", {0, 1}},
+    {"PanelKeyboardEnable", {1}},
+    {"ModoCnc56", {0, 1}},
+    {"ModoJoystick", {1.0}},
+};
+
+void steer(host::SharedArea& shm, RandomContent& content) {
+  for (const Steering& s : kSteering) {
+    if (content.below(4) == 0) continue;
+    const std::optional<host::FieldRef> f = host::find_field(s.field);
+    ASSERT_TRUE(f.has_value()) << s.field;
+    f->write(shm, s.values[content.below(static_cast<uint32_t>(s.values.size()))]);
+  }
+}
+
+TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
+  host::Options o;
+  o.library = GetParam().library.path;
+  o.misalign = GetParam().misalign;
+  host::Host h(o);
+  ASSERT_EQ(h.bind(), 1);
+  const uint64_t seed = setting("PLC_ROBUSTNESS_SEED", 20220426) + 1;
+  const uint64_t rounds = setting("PLC_ROBUSTNESS_ROUNDS", kQuickRounds);
+  RandomContent content(seed);
+  for (uint64_t round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+    content.fill(h.shm());
+    if (content.below(16) == 0) {
+      ASSERT_EQ(h.bind(), 1);
+    }
+    steer(h.shm(), content);
+    for (int s = 0; s < 4; ++s) ASSERT_EQ(h.scan(), 0);
+    ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
+    for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();
+    h.clear_calls();
+  }
+}
 
 // The same scans over structures placed at odd addresses leave the same
 // content in every structure.

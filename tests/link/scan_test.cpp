@@ -242,7 +242,8 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
     if (services.empty() || services.back() != c.name) services.push_back(c.name);
   EXPECT_EQ(services, (std::vector<std::string>{"get_path_root_cnc", "IOPLCRunFileExeEx", "lotime",
                                                 "lotime_kelvo", "read_var", "tasfukelvo", "tastcnc",
-                                                "GestOvrCncMirt", "GestCncKey", "read_var"}));
+                                                "GestOvrCncMirt", "GestCncKey", "Joystick", "modijog",
+                                                "read_var"}));
 }
 
 TEST(ScanGates, TheWaterjetTaskGetsTheTypeTruncatedTowardZero) {

@@ -96,6 +96,7 @@ class Runner {
       if (static_cast<size_t>(s) >= show_.size()) show_.resize(static_cast<size_t>(s) + 1);
       show_[static_cast<size_t>(s)] = true;
     }
+    h_.jog.cnc_jog = sc.cnc_jog;
     for (const char* name : kCncSignals)
       if (const auto f = host::find_field(name)) watch(*f);
     for (const host::FieldRef& f : sc.watch) watch(f);

@@ -212,6 +212,12 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
     const size_t n = w.size();
 
     // Header lines.
+    if (op == "cnc-jog") {
+      if (!sc.steps.empty()) return p.fail("'cnc-jog' must come before the first step");
+      if (n != 1) return p.fail("'cnc-jog' takes nothing after it");
+      sc.cnc_jog = true;
+      continue;
+    }
     if (op == "period" || op == "init-scans" || op == "machine" || op == "watch" || op == "show") {
       if (!sc.steps.empty()) return p.fail("'" + op + "' must come before the first step");
       if (op == "period") {

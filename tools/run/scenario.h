@@ -1,7 +1,7 @@
 // Scenario files and machine configurations of the run command, parsed.
 //
 // A scenario is plain text, one step a line, '#' starts a comment. Header
-// lines (period, init-scans, machine, watch, show) come before the first
+// lines (period, init-scans, machine, watch, show, cnc-jog) come before the first
 // step. Only run and wait advance the simulated time; every other step takes
 // effect on the next scan.
 #pragma once
@@ -53,6 +53,7 @@ struct Scenario {
   int machine_line = 0;
   std::vector<host::FieldRef> watch;  // fields the scenario names, in order
   std::vector<int> show;              // slots of the services whose calls are shown
+  bool cnc_jog = false;               // the host plays the CNC's jog from the jog keys
   std::vector<Step> steps;
 };
 
