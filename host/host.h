@@ -23,8 +23,11 @@
 #include "call_log.h"
 #include "can_buffers.h"
 #include "clock.h"
+#include "events.h"
 #include "files.h"
 #include "keys.h"
+#include "overrides.h"
+#include "scan_period.h"
 #include "time_block.h"
 #include "timers.h"
 #include "variables.h"
@@ -145,6 +148,9 @@ class Host {
   Timers timers{*this};
   Keys keys{*this};
   AuxFunctions functions{*this};
+  EventChannels events{*this};
+  ScanPeriod scan_period{*this};
+  Overrides overrides{*this};
   FileServices files{*this};
   Variables vars{*this};
   CanBuffers can{*this};

@@ -52,8 +52,8 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
     int line;
     const char* message;
   } cases[] = {
-      {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, reset, "
-                                             "run, wait, expect; before them: period, init-scans, machine, watch, show)"},
+      {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, event, "
+                                             "reset, run, wait, expect; before them: period, init-scans, machine, watch, show)"},
       {"set MachinaAccesa 1", 1, "no field named 'MachinaAccesa'"},
       {"set MacchinaAccesa", 1, "'set' needs a field and a value"},
       {"set MacchinaAccesa 2", 1, "value 2 does not fit MacchinaAccesa (a bit)"},

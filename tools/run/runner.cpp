@@ -200,6 +200,7 @@ class Runner {
         return true;
       case Step::FunctionB: h_.function_b(static_cast<uint16_t>(s.code), 1); return true;
       case Step::Key: h_.cnc_key(static_cast<int16_t>(s.code), 1); return true;
+      case Step::Event: h_.events.raise(static_cast<uint16_t>(s.code), static_cast<uint16_t>(s.parameter)); return true;
       case Step::Run:
         for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();
         return true;
