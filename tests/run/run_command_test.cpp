@@ -77,6 +77,9 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"period 0ms", 1, "'period' needs a time from 1us to 10s, for example 10ms"},
       {"period 10", 1, "'period' needs a time from 1us to 10s, for example 10ms"},
       {"show no_such_service", 1, "no host service named 'no_such_service'"},
+      {"event 0", 1, "'event' needs a group and a channel"},
+      {"event 0 65536", 1, "event channel '65536' is not a whole number (0 to 65535)"},
+      {"event -1 2", 1, "event group '-1' is not a whole number (0 to 65535)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
