@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "field_registry.h"
 #include "shared/DATI_PLC.h"
 #include "shared/N_AREC.h"
 #include "shared/N_CANCEL.h"
@@ -56,14 +57,43 @@ void full(host::Host& h, double waterjet_type) {
 }
 
 // Manual mode, a CNC jog of axis 1 held from the panel while the CNC jogs,
-// and the panel joystick. The machine on and the held key are forced, as the
-// init scans clear them.
+// and the panel joystick. The machine on (the done bit of its input timer)
+// and the held key are forced, as the init scans clear them.
 void jog(host::Host& h) {
   h.set(plc::PanelKeyboardEnable, true);
   h.set(plc::ModoManuale, int16_t{1});
   h.jog.cnc_jog = true;
-  h.force(*host::find_field("MacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
   h.force(*host::find_field("TastoJogPiu1"), 1);
+}
+
+// A cut running in a part program: the machine on (its input held for the
+// 2 s of the machine-state task, and its flag held as that task sets it),
+// the CNC in cycle, function 50, and the process output of the technology
+// held as its process task holds it while it cuts.
+void cutting(host::Host& h, const char* process_output) {
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("MacchinaAccesa"), 1);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.run_for(2.5);
+  h.function_a(50);
+  h.scan();
+  h.force(*host::find_field(process_output), 1);
+}
+
+// Torch 1 cutting: the time counters and the path lengths at work.
+void cut(host::Host& h) {
+  plasma1(h);
+  cutting(h, "TorciaOn1");
+}
+
+// An oxy-fuel cut after its pierce, the CNC owning the feed override: the
+// override ramp at work for its 2 s, then held at 100 %.
+void oxy_cut(host::Host& h) {
+  h.set(plc::TipoOssi, 1.0);
+  h.set(plc::AbilitaGestCncKey, true);
+  h.set(plc::TempoRampaOverrideOssi, 2.0);
+  cutting(h, "TaglioOssiAttivo");
 }
 
 const Fitting kFittings[] = {
@@ -73,6 +103,8 @@ const Fitting kFittings[] = {
     {"full", "every process and option, waterjet type 1", [](host::Host& h) { full(h, 1.0); }},
     {"full-wj2", "every process and option, waterjet type 2", [](host::Host& h) { full(h, 2.0); }},
     {"jog", "manual, a CNC jog of axis 1 held from the panel", jog},
+    {"cut", "plasma, torch 1 cutting in a part program", cut},
+    {"oxy-cut", "oxy-fuel cutting after its pierce, the override ramp", oxy_cut},
 };
 
 }  // namespace

@@ -23,9 +23,12 @@
 #include "call_log.h"
 #include "can_buffers.h"
 #include "clock.h"
+#include "events.h"
 #include "files.h"
 #include "jog.h"
 #include "keys.h"
+#include "overrides.h"
+#include "scan_period.h"
 #include "time_block.h"
 #include "timers.h"
 #include "variables.h"
@@ -147,6 +150,9 @@ class Host {
   Keys keys{*this};
   Jog jog{*this};  // after the keys: it plays the jog keys they took
   AuxFunctions functions{*this};
+  EventChannels events{*this};
+  ScanPeriod scan_period{*this};
+  Overrides overrides{*this};
   FileServices files{*this};
   Variables vars{*this};
   CanBuffers can{*this};

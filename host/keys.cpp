@@ -11,6 +11,7 @@ void Keys::cnc_key(int16_t code, int scans) {
 }
 
 void Keys::before_scan() {
+  if (taken.size() >= 2 * kTakenKept) taken.erase(taken.begin(), taken.end() - kTakenKept);
   host_.set(plc::TastieraCncPronta, keyboard_ready);
   host_.set(plc::TastoCncPremuto, cnc_key_scans_ > 0);
   if (cnc_key_scans_ > 0) host_.set(plc::CodiceTastoCnc, cnc_key_code_);

@@ -71,6 +71,8 @@ class RandomContent {
     }
   }
 
+  double any_double() { return special(); }
+
  private:
   static void put_double(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
 
@@ -156,6 +158,11 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     content.fill(h.shm());
     content.vary(h.vars);
+    // What the host itself writes before each scan is random too: the scan
+    // period it reports, the CNC's overrides, its event channels.
+    h.scan_period.reported = content.any_double();
+    h.overrides.feed = static_cast<uint8_t>(content.below(256));
+    if (content.below(2)) h.events.raise(0, static_cast<uint16_t>(2 + content.below(2)));
     // Now and then the CNC restarts over what shared memory holds: binding
     // and init scans over random content too.
     if (content.below(16) == 0) {

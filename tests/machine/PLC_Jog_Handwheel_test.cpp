@@ -29,9 +29,10 @@ struct Rig {
   double field(const std::string& name) { return named(name).read(h.shm()); }
 
   // Past the init scans, the machine on (the done bit of its input timer
-  // held), the CNC in manual; with the host playing the CNC's jog, its axes
-  // stand.
+  // held), the CNC in manual in a mode in which the cut control posts no idle
+  // key (ModoCnc56 set); with the host playing the CNC's jog, its axes stand.
   void manual(bool cnc_jog = true) {
+    set("ModoCnc56", 1);
     h.scans(2);
     h.force(named("TimerDone[TimerMacchinaAccesa]"), 1);
     set("MacchinaAccesa", 1);

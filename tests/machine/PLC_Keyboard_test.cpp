@@ -12,9 +12,12 @@
 
 namespace {
 
+// The CNC in a mode in which the cut control posts no idle key (ModoCnc56
+// set), so that the mailbox holds only the keys of the test.
 struct Keyboard : Plc {
   void SetUp() override {
     Plc::SetUp();
+    h.set(plc::ModoCnc56, int16_t{1});
     h.scans(2);  // past the init scans
   }
 };

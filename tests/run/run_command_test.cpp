@@ -53,8 +53,8 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
     int line;
     const char* message;
   } cases[] = {
-      {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, variable, reset, "
-                                             "run, wait, expect; before them: period, init-scans, machine, watch, show)"},
+      {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, variable, event, "
+                                             "reset, run, wait, expect; before them: period, init-scans, machine, watch, show)"},
       {"set MachinaAccesa 1", 1, "no field named 'MachinaAccesa'"},
       {"set MacchinaAccesa", 1, "'set' needs a field and a value"},
       {"set MacchinaAccesa 2", 1, "value 2 does not fit MacchinaAccesa (a bit)"},
@@ -103,6 +103,9 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"wait TaglioOn 1 within 1000000000s", 1,
        "'wait TaglioOn 1 within 1000000000s' takes more than 1000000000 scans at a scan period of 10 ms"},
       {"period 1us\nreset 1001s", 2, "'reset 1001s' takes more than 1000000000 scans at a scan period of 1 us"},
+      {"event 0", 1, "'event' needs a group and a channel"},
+      {"event 0 65536", 1, "event channel '65536' is not a whole number (0 to 65535)"},
+      {"event -1 2", 1, "event group '-1' is not a whole number (0 to 65535)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);

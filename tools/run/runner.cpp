@@ -230,6 +230,7 @@ class Runner {
         if (s.fails) h_.vars.fail_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter));
         else h_.vars.set_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter), s.value);
         return true;
+      case Step::Event: h_.events.raise(static_cast<uint16_t>(s.code), static_cast<uint16_t>(s.parameter)); return true;
       case Step::Run:
         for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();
         return true;

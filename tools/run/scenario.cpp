@@ -287,6 +287,12 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       if (s.duration.n == 0) return p.fail("'reset' lasts at least one scan");
       if (!p.field("ResetCnc", s.field)) return false;
       add_watch(sc, s.field);
+    } else if (op == "event") {
+      s.kind = Step::Event;
+      if (n != 3) return p.fail("'event' needs a group and a channel");
+      if (!p.integer(w[1], "event group", 0, 0xffff, s.code) ||
+          !p.integer(w[2], "event channel", 0, 0xffff, s.parameter))
+        return false;
     } else if (op == "key") {
       s.kind = Step::Key;
       if (n != 2) return p.fail("'key' needs a key code");
@@ -340,7 +346,7 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       }
     } else {
       return p.fail("unknown step '" + op +
-                    "' (steps: set, hold, pulse, function, key, variable, reset, run, wait, expect;"
+                    "' (steps: set, hold, pulse, function, key, variable, event, reset, run, wait, expect;"
                     " before them: period, init-scans, machine, watch, show)");
     }
     sc.steps.push_back(std::move(s));
