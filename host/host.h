@@ -24,9 +24,13 @@
 #include "can_buffers.h"
 #include "clock.h"
 #include "cnc_cycle.h"
+#include "events.h"
 #include "files.h"
+#include "jog.h"
 #include "keys.h"
+#include "overrides.h"
 #include "routines.h"
+#include "scan_period.h"
 #include "time_block.h"
 #include "timers.h"
 #include "variables.h"
@@ -146,7 +150,11 @@ class Host {
   Clock clock{*this};
   Timers timers{*this};
   Keys keys{*this};
+  Jog jog{*this};  // after the keys: it plays the jog keys they took
   AuxFunctions functions{*this};
+  EventChannels events{*this};
+  ScanPeriod scan_period{*this};
+  Overrides overrides{*this};
   FileServices files{*this};
   Variables vars{*this};
   CanBuffers can{*this};

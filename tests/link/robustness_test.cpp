@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "field_registry.h"
 #include "host.h"
@@ -56,15 +58,20 @@ class RandomContent {
       put_double(verre + 8 * v, special());
     for (const host::FieldRef& f : host::named_fields())
       if (below(2)) put_field(shm, f);
-    // On half the rounds the machine is on and the CNC out of reset, so that
-    // the sequences run past the rules that end them.
-    if (below(2)) {
-      for (const char* name : {"MacchinaAccesa", "ResetCnc"})
-        if (const auto f = host::find_field(name)) f->write(shm, name[0] == 'M' ? 1 : 0);
-    }
   }
 
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+  // The CNC variables that the tasks read: a word, a double that careless
+  // code fears, or a read that fails.
+  void vary(host::Variables& vars) {
+    const std::pair<int, int> read[] = {{1, 1912}, {1, 1057}, {4, 1002}, {1, 5016}};
+    for (const auto& [cls, number] : read) {
+      if (below(4) == 0) vars.fail_cnc(cls, number);
+      else vars.set_cnc(cls, number, cls == 1 ? static_cast<double>(static_cast<int16_t>(rng_())) : special());
+    }
+  }
+
+  double any_double() { return special(); }
 
  private:
   static void put_double(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
@@ -103,11 +110,7 @@ class RandomContent {
         plc::bytes::write(shm.area(f.area), b, below(2) != 0);
         break;
       }
-      case host::FieldRef::Byte:
-        // A step byte mostly at a step number or just past one (10, 11, 12, 20, ...).
-        if (f.area == plc::Area::ARETPLC && below(4) != 0) *p = static_cast<uint8_t>(10 * below(7) + below(3));
-        else *p = static_cast<uint8_t>(edge(8, false));
-        break;
+      case host::FieldRef::Byte: *p = static_cast<uint8_t>(edge(8, false)); break;
       case host::FieldRef::SByte: *p = static_cast<uint8_t>(edge(8, true)); break;
       case host::FieldRef::Word: plc::bytes::store16(p, static_cast<uint16_t>(edge(16, true))); break;
       case host::FieldRef::UWord: plc::bytes::store16(p, static_cast<uint16_t>(edge(16, false))); break;
@@ -154,6 +157,12 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
   for (uint64_t round = 0; round < rounds; ++round) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     content.fill(h.shm());
+    content.vary(h.vars);
+    // What the host itself writes before each scan is random too: the scan
+    // period it reports, the CNC's overrides, its event channels.
+    h.scan_period.reported = content.any_double();
+    h.overrides.feed = static_cast<uint8_t>(content.below(256));
+    if (content.below(2)) h.events.raise(0, static_cast<uint16_t>(2 + content.below(2)));
     // Now and then the CNC restarts over what shared memory holds: binding
     // and init scans over random content too.
     if (content.below(16) == 0) {
@@ -172,6 +181,81 @@ INSTANTIATE_TEST_SUITE_P(Libraries, ScansOverRandomContent,
                          [](const ::testing::TestParamInfo<Case>& i) {
                            return std::string(i.param.library.name) + (i.param.misalign ? "_odd" : "_aligned");
                          });
+
+// Random content alone seldom opens a task's gates or reaches its steps: a
+// task's start may need several words at 0 at once, and a step byte its
+// exact step numbers. Each row names a field and the values that reach a
+// branch; on every round each field takes one of its values, three times in
+// four, over the random content.
+struct Steering {
+  const char* field;
+  std::vector<double> values;
+};
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const Steering kSteering[] = {
+    // The jog-key sequence, the jog-axis chain and the joystick set-up.
+    {"ModoJog", {0.0, 1.0, 2.0, kNaN}},
+    {"PassoJogTasti", {0, 10, 11, 12, 20, 30, 31, 32, 40, 77}},
+    {"AsseJog", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 255}},
+    {"MacchinaAccesa", {0, 1}},
+    {"ModoManuale", {1}},
+    {"AssiFermi", {1}},
+    {"ResetCnc", {0}},
+    {"AllarmeCnc", {0}},
+    {"SegnaleCnc1A", {0}},
+    {"RichiestaTasto", {0, 1}},
+    {"TastoOccupato", {0, 1}},
+    {"JogMantenuto", {0, 1}},
+    {"PanelKeyboardEnable", {1}},
+    {"ModoCnc56", {0, 1}},
+    {"ModoJoystick", {1.0}},
+    // The MDI command sequence and the part-program sequencer.
+    {"PassoComandoMdi", {0, 10, 11, 12, 20, 30, 40, 77}},
+    {"PassoProgramma", {0, 1, 10, 20, 30, 40, 50, 77}},
+    {"ModoMdi", {0, 1}},
+    {"ModoAutomatico", {1}},
+    {"CncInLavoro", {0, 1}},
+    {"CicloAttivo", {0}},
+    {"TastieraCncPronta", {1}},
+    {"HmiRequest", {1, 13, 99, 2}},
+    {"AbilitaRichiestaHmiProgramma", {1.0, kNaN}},
+    {"RichiestaSalvaStatoProgramma", {0, 1}},
+    {"RichiestaRipristinoStatoProgramma", {0, 1}},
+    {"TecnologiaAsse0", {0.0, 1.0, 5.0, 6.0, 7.0, kNaN}},
+    {"TecnologiaAsse10", {0.0, 2.0, 3.0, 4.0, -0.0, 1e308}},
+};
+
+void steer(host::SharedArea& shm, RandomContent& content) {
+  for (const Steering& s : kSteering) {
+    if (content.below(4) == 0) continue;
+    const std::optional<host::FieldRef> f = host::find_field(s.field);
+    ASSERT_TRUE(f.has_value()) << s.field;
+    f->write(shm, s.values[content.below(static_cast<uint32_t>(s.values.size()))]);
+  }
+}
+
+TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
+  host::Options o;
+  o.library = GetParam().library.path;
+  o.misalign = GetParam().misalign;
+  host::Host h(o);
+  ASSERT_EQ(h.bind(), 1);
+  const uint64_t seed = setting("PLC_ROBUSTNESS_SEED", 20220426) + 1;
+  const uint64_t rounds = setting("PLC_ROBUSTNESS_ROUNDS", kQuickRounds);
+  RandomContent content(seed);
+  for (uint64_t round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+    content.fill(h.shm());
+    if (content.below(16) == 0) {
+      ASSERT_EQ(h.bind(), 1);
+    }
+    steer(h.shm(), content);
+    for (int s = 0; s < 4; ++s) ASSERT_EQ(h.scan(), 0);
+    ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
+    for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();
+    h.clear_calls();
+  }
+}
 
 // The same scans over structures placed at odd addresses leave the same
 // content in every structure.

@@ -8,7 +8,7 @@
 #include "fixture.h"
 #include "internal.h"
 #include "link/conventions.h"
-#include "link/binding.h"
+#include "link/tasks.h"
 #include "shared/ARETPLC.h"
 #include "shared/DATI_PLC.h"
 #include "shared/N_AREC.h"
@@ -17,12 +17,11 @@ namespace {
 
 using plc::PassiComandoMdi;
 
-// Past the init scans, with the machine on.
+// Past the init scans.
 struct Requests : Plc {
   void SetUp() override {
     Plc::SetUp();
     h.scans(2);
-    h.set(plc::MacchinaAccesa, true);
   }
   void words(uint16_t a, uint16_t b, uint16_t c) {
     h.set(plc::RichiesteCncA, a);
@@ -174,15 +173,28 @@ TEST_F(Requests, TheSubstituteCncAnswersAShownRequestAfterItsDelay) {
   EXPECT_EQ(h.routines.answers, (std::vector<uint16_t>{1001, 1121}));
 }
 
-// The MDI command sequence, with the substitute CNC switched on. The working
-// state of the CNC comes from the axes task (is_cnc_work); here the test
-// copies it before each scan.
+// The MDI command sequence, with the machine switched on (its input held
+// for 2 s) and the substitute CNC switched on, in a CNC mode in which the
+// cut control posts no idle key (ModoCnc56 set). The working state of the
+// CNC comes from the axes task (is_cnc_work); here the test copies it before
+// each scan.
 struct Mdi : Requests {
   void SetUp() override {
     Requests::SetUp();
+    h.force(named("IngressoMacchinaAccesa"), 1);
+    h.run_for(2.1);
+    ASSERT_TRUE(h.get(plc::MacchinaAccesa));
+    h.set(plc::ModoCnc56, int16_t{1});
     h.cnc.on = true;
     h.cnc.run_us = 50000;  // five scans
     h.set(plc::ModoAutomatico, int16_t{1});
+    h.keys.taken.clear();
+  }
+  void machine_off() {
+    h.release(named("IngressoMacchinaAccesa"));
+    set("IngressoMacchinaAccesa", 0);
+    h.scans(3);
+    ASSERT_FALSE(h.get(plc::MacchinaAccesa));
   }
   void scan() {
     h.set(plc::CncInLavoro, h.cnc.working());
@@ -215,19 +227,23 @@ TEST_F(Mdi, ALineGoesThroughEveryStepOneAScan) {
 TEST_F(Mdi, AResetOrTheMachineOffEndsItFromAnyStepBeforeItActs) {
   h.set(plc::ModoMdi, int16_t{1});
   h.set(plc::CncInLavoro, true);
-  for (uint8_t s : {10, 11, 12, 20, 30, 40, 1, 13, 41, 255}) {
-    for (bool reset : {true, false}) {
-      SCOPED_TRACE(std::to_string(s) + (reset ? ", reset" : ", machine off"));
+  const uint8_t steps[] = {10, 11, 12, 20, 30, 40, 1, 13, 41, 255};
+  auto each_step = [&](const char* what, int16_t reset) {
+    for (uint8_t s : steps) {
+      SCOPED_TRACE(std::to_string(s) + ", " + what);
       h.set(plc::PassoComandoMdi, static_cast<PassiComandoMdi>(s));
-      h.set(plc::ResetCnc, int16_t(reset ? 2 : 0));
-      h.set(plc::MacchinaAccesa, reset);  // on while reset, else off
+      h.set(plc::ResetCnc, reset);
       h.clear_calls();
       h.scan();
       EXPECT_EQ(step(), PassiComandoMdi::Riposo);
       EXPECT_EQ(h.count("qalcmd"), 0u);
       EXPECT_FALSE(h.get(plc::RichiestaTasto)) << "no key";
     }
-  }
+    h.set(plc::ResetCnc, int16_t{0});
+  };
+  each_step("reset", 2);
+  machine_off();
+  each_step("machine off", 0);
 }
 
 // A step of any other value does nothing and waits for a reset.
@@ -290,17 +306,15 @@ TEST_F(Mdi, ItsKeysReplaceAPendingKey) {
 struct MdiLine : Internal {
   void SetUp() override {
     Internal::SetUp();
-    scan();  // the init scans
-    scan();
     h.set(plc::MacchinaAccesa, true);
     h.set(plc::ModoMdi, int16_t{1});
     h.set(plc::PassoComandoMdi, PassiComandoMdi::InvioComando);
   }
   void TearDown() override { plc::PercorsoFile[0] = 0; }
-  // A scan of the built-in copy of the library.
+  // The task of the built-in copy of the library in a scan of the host.
   void scan() {
     h.begin_scan();
-    plc::qal();
+    plc::PLC_GestKeyCnc();
     h.end_scan();
   }
 };

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "fixture.h"
-#include "internal.h"
-#include "link/scan.h"
 #include "link/conventions.h"
 #include "shared/ARETPLC.h"
 #include "shared/DATI_PLC.h"
@@ -22,17 +20,29 @@ namespace {
 using plc::PassiProgramma;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Past the init scans, the machine on in automatic, the screen's request
-// enabled and retrace on. CncInLavoro comes from the axes task; the tests set
-// it.
+// The machine switched on (its input held for 2 s), in automatic, in a CNC
+// mode in which the cut control posts no idle key (ModoCnc56 set), the
+// screen's request enabled and retrace on. CncInLavoro comes from the axes
+// task; the tests set it.
 struct Sequencer : Plc {
   void SetUp() override {
     Plc::SetUp();
     h.scans(2);
-    h.set(plc::MacchinaAccesa, true);
+    machine_on();
+    h.set(plc::ModoCnc56, int16_t{1});
     h.set(plc::ModoAutomatico, int16_t{1});
     h.set(plc::RetraceAbilitato, true);
     set("AbilitaRichiestaHmiProgramma", 1.0);
+    h.keys.taken.clear();
+  }
+  void machine_on() {
+    h.force(named("IngressoMacchinaAccesa"), 1);
+    h.run_for(2.1);
+    ASSERT_TRUE(h.get(plc::MacchinaAccesa));
+  }
+  void machine_off() {
+    h.release(named("IngressoMacchinaAccesa"));
+    set("IngressoMacchinaAccesa", 0);
   }
   PassiProgramma step() { return h.get(plc::PassoProgramma); }
   void request(int16_t code) { h.set(plc::HmiRequest, code); }
@@ -183,22 +193,21 @@ TEST_F(Sequencer, AResetOrTheMachineOffEndsItAndPutsRetraceBack) {
   for (bool reset : {true, false}) {
     SCOPED_TRACE(reset ? "reset" : "machine off");
     request(13);
-    h.scans(3);
+    ASSERT_TRUE(until(PassiProgramma::AttesaLavoro));
     h.set(plc::CncInLavoro, true);
-    h.scans(3);
-    ASSERT_EQ(step(), PassiProgramma::AttesaFineLavoro);
+    ASSERT_TRUE(until(PassiProgramma::AttesaFineLavoro));
     ASSERT_FALSE(h.get(plc::RetraceAbilitato));
-    h.set(plc::ResetCnc, int16_t{reset});
-    h.set(plc::MacchinaAccesa, reset);
-    h.keys.taken.clear();
-    h.scan();
+    if (reset) h.set(plc::ResetCnc, int16_t{1});
+    else machine_off();
+    h.scans(2);  // the machine is off from the second scan
     EXPECT_EQ(step(), PassiProgramma::Riposo);
     EXPECT_TRUE(h.get(plc::RetraceAbilitato));
     h.scans(3);
-    EXPECT_TRUE(h.keys.taken.empty()) << "no key";
+    EXPECT_EQ(h.keys.taken, (std::vector<uint8_t>{0x98, 0xb2})) << "no key after the end";
     h.set(plc::ResetCnc, int16_t{0});
-    h.set(plc::MacchinaAccesa, true);
     h.set(plc::CncInLavoro, false);
+    if (!reset) machine_on();
+    h.keys.taken.clear();
   }
   h.set(plc::RetraceAbilitato, true);
   set("RetraceAbilitatoSalvato", 0);
@@ -360,17 +369,22 @@ TEST_F(Published, Variable5016GivesItsHighByteSigned) {
     int16_t word;
     double value;
   } cases[] = {{int16_t(0xff00), -1.0}, {0x7f12, 127.0}, {int16_t(0x8000), -128.0}, {0x00ff, 0.0}, {0x0180, 1.0}};
+  h.clear_calls();
   for (const auto& c : cases) {
-    h.vars.cnc[{1, 5016, -1, -1}] = c.word;
+    h.vars.set_cnc(1, 5016, c.word);
     EXPECT_EQ(after_scan("ValoreDaCnc5016"), c.value) << c.word;
   }
-  EXPECT_EQ(h.calls_named("read_var").back().str(), "read_var(1, 5016, -1, -1, &)");
-  // A read that fails writes nothing, whatever it left in the buffer.
-  h.on("read_var", [](const host::Call& c) {
-    static_cast<uint8_t*>(const_cast<void*>(c.p(4)))[1] = 0x55;
-    return host::reply(-1);
-  });
-  EXPECT_EQ(after_scan("ValoreDaCnc5016"), 1.0) << "the last good value";
+  size_t reads = 0;
+  for (const host::Call& c : h.calls_named("read_var"))
+    if (c.i(1) == 5016) {
+      EXPECT_EQ(c.str(), "read_var(1, 5016, -1, -1, &)");
+      ++reads;
+    }
+  EXPECT_EQ(reads, std::size(cases)) << "once a scan";
+  // A read that fails writes nothing into the buffer: the last good value
+  // stays, not the buffer's own content.
+  h.vars.fail_cnc(1, 5016);
+  EXPECT_EQ(after_scan("ValoreDaCnc5016"), 1.0);
 }
 
 TEST_F(Published, EachToolTechnologyPublishesItsValueOrLeavesIt) {
@@ -380,7 +394,7 @@ TEST_F(Published, EachToolTechnologyPublishesItsValueOrLeavesIt) {
   set("V945", 945);
   set("V844", 844);
   set("V[1207]", 1207);
-  h.vars.cnc[{1, 5016, -1, -1}] = int16_t{0x0500};
+  h.vars.set_cnc(1, 5016, 0x0500);
   const struct {
     double technology, value;
   } cases[] = {{1.0, 942}, {0.0, 5}, {2.0, 945}, {3.0, 943}, {4.0, 944}, {5.0, 844}, {7.0, 1207}, {-0.0, 5},
@@ -396,34 +410,14 @@ TEST_F(Published, EachToolTechnologyPublishesItsValueOrLeavesIt) {
 }
 
 // The cut control posts its idle key 0x98 on every free scan while the CNC
-// idles outside a cycle, earlier in the scan than this task: the sequence's
-// keys still get their turn, since a key that waits makes it give way.
-struct IdleKey : Internal {
-  void SetUp() override {
-    Internal::SetUp();
-    h.set(plc::MacchinaAccesa, true);
-    h.set(plc::ModoAutomatico, int16_t{1});
-    h.set(plc::RetraceAbilitato, true);
-    h.set_var(1119, 1.0);
-  }
-  // The part of a scan that matters: the idle key, this task, the closing
-  // logic.
-  void scan() {
-    h.begin_scan();
-    plc::mailbox_new_scan();
-    if (!h.get(plc::CncInLavoro) && h.get(plc::CicloAttivo) == 0) plc::post_repeated_key_when_free(0x98);
-    plc::PLC_GestPartProgram();
-    plc::closing_logic();
-    h.end_scan();
-  }
-};
-
-TEST_F(IdleKey, DoesNotKeepTheMailboxFromTheSequence) {
-  h.set(plc::HmiRequest, int16_t{13});
-  auto until = [this](PassiProgramma s) {
-    for (int i = 0; i < 20 && h.get(plc::PassoProgramma) != s; ++i) scan();
-    return h.get(plc::PassoProgramma) == s;
-  };
+// idles outside a cycle with SegnaleCnc52 and ModoCnc56 at 0, earlier in the
+// scan than this task: the sequence's keys still get their turn, since a key
+// that waits makes the idle key give way.
+TEST_F(Sequencer, TheIdleKeyDoesNotKeepTheMailboxFromTheSequence) {
+  h.set(plc::ModoCnc56, int16_t{0});
+  h.scans(10);
+  ASSERT_GE(std::count(h.keys.taken.begin(), h.keys.taken.end(), 0x98), 3) << "the idle key";
+  request(13);
   ASSERT_TRUE(until(PassiProgramma::AttesaLavoro));
   h.set(plc::CncInLavoro, true);
   ASSERT_TRUE(until(PassiProgramma::AttesaFineLavoro));
@@ -432,7 +426,7 @@ TEST_F(IdleKey, DoesNotKeepTheMailboxFromTheSequence) {
   const std::vector<uint8_t>& k = h.keys.taken;
   EXPECT_EQ(std::count(k.begin(), k.end(), 0xb2), 1);
   EXPECT_EQ(std::count(k.begin(), k.end(), 0x9a), 1);
-  EXPECT_GE(std::count(k.begin(), k.end(), 0x98), 3) << "the idle key went on, and the sequence's own";
+  EXPECT_EQ(field("ParolaCncB6"), 1) << "the sequence's own 0x98";
   EXPECT_TRUE(h.get(plc::RetraceAbilitato));
 }
 

@@ -96,6 +96,7 @@ class Runner {
       if (static_cast<size_t>(s) >= show_.size()) show_.resize(static_cast<size_t>(s) + 1);
       show_[static_cast<size_t>(s)] = true;
     }
+    h_.jog.cnc_jog = sc.cnc_jog;
     for (const char* name : kCncSignals)
       if (const auto f = host::find_field(name)) watch(*f);
     for (const host::FieldRef& f : sc.watch) watch(f);
@@ -225,6 +226,11 @@ class Runner {
         return true;
       case Step::FunctionB: h_.function_b(static_cast<uint16_t>(s.code), 1); return true;
       case Step::Key: h_.cnc_key(static_cast<int16_t>(s.code), 1); return true;
+      case Step::Variable:
+        if (s.fails) h_.vars.fail_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter));
+        else h_.vars.set_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter), s.value);
+        return true;
+      case Step::Event: h_.events.raise(static_cast<uint16_t>(s.code), static_cast<uint16_t>(s.parameter)); return true;
       case Step::Cnc: cnc(s); return true;
       case Step::Run:
         for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();

@@ -213,6 +213,12 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
     const size_t n = w.size();
 
     // Header lines.
+    if (op == "cnc-jog") {
+      if (!sc.steps.empty()) return p.fail("'cnc-jog' must come before the first step");
+      if (n != 1) return p.fail("'cnc-jog' takes nothing after it");
+      sc.cnc_jog = true;
+      continue;
+    }
     if (op == "period" || op == "init-scans" || op == "machine" || op == "watch" || op == "show") {
       if (!sc.steps.empty()) return p.fail("'" + op + "' must come before the first step");
       if (op == "period") {
@@ -282,6 +288,12 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       if (s.duration.n == 0) return p.fail("'reset' lasts at least one scan");
       if (!p.field("ResetCnc", s.field)) return false;
       add_watch(sc, s.field);
+    } else if (op == "event") {
+      s.kind = Step::Event;
+      if (n != 3) return p.fail("'event' needs a group and a channel");
+      if (!p.integer(w[1], "event group", 0, 0xffff, s.code) ||
+          !p.integer(w[2], "event channel", 0, 0xffff, s.parameter))
+        return false;
     } else if (op == "key") {
       s.kind = Step::Key;
       if (n != 2) return p.fail("'key' needs a key code");
@@ -316,6 +328,23 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
           add_watch(sc, cycle);
         }
       }
+    } else if (op == "variable") {
+      // A CNC variable of the whole machine (read_var), by class and number:
+      // its value from now on, or "fail" for reads that fail.
+      s.kind = Step::Variable;
+      if (n != 4) return p.fail("'variable' needs a class (1, 2 or 4), a number and a value or 'fail'");
+      if (!p.integer(w[1], "variable class", 1, 4, s.code) || s.code == 3)
+        return p.fail("a CNC variable is of class 1 (word), 2 (long) or 4 (double)");
+      if (!p.integer(w[2], "variable number", 0, 65535, s.parameter)) return false;
+      if (w[3] == "fail") {
+        s.fails = true;
+      } else {
+        if (!parse_number(w[3], s.value)) return p.fail("'" + w[3] + "' is not a number");
+        const bool whole = s.value == std::floor(s.value);
+        if ((s.code == 1 && !(whole && s.value >= -32768 && s.value <= 65535)) ||
+            (s.code == 2 && !(whole && s.value >= -2147483648.0 && s.value <= 4294967295.0)))
+          return p.fail("value " + w[3] + " does not fit a CNC variable of class " + w[1]);
+      }
     } else if (op == "cnc") {
       s.kind = Step::Cnc;
       const std::string what = n > 1 ? w[1] : "";
@@ -347,7 +376,7 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       }
     } else {
       return p.fail("unknown step '" + op +
-                    "' (steps: set, hold, pulse, function, key, reset, run, wait, expect, cnc;"
+                    "' (steps: set, hold, pulse, function, key, variable, event, reset, run, wait, expect, cnc;"
                     " before them: period, init-scans, machine, watch, show)");
     }
     sc.steps.push_back(std::move(s));
