@@ -15,6 +15,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "field_registry.h"
 #include "host.h"
@@ -162,6 +164,64 @@ INSTANTIATE_TEST_SUITE_P(Libraries, ScansOverRandomContent,
                          [](const ::testing::TestParamInfo<Case>& i) {
                            return std::string(i.param.library.name) + (i.param.misalign ? "_odd" : "_aligned");
                          });
+
+// Random content behind the dispatchers: a task that runs only on some
+// values of a few switches (a machine variable, a mode, machine on) gets the
+// same random content with its switches set, in each round one of their
+// values, so that its branches are reached.
+struct Switch {
+  const char* field;
+  std::vector<double> values;
+};
+struct DispatchFitting {
+  const char* name;
+  std::vector<Switch> switches;
+};
+const DispatchFitting kDispatchFittings[] = {
+    {"waterjet pumps",
+     {{"TipoWaterJet", {1, 2}},
+      {"TipoPompa1", {0, 1, 2, 3, std::numeric_limits<double>::quiet_NaN(), 2.5}},
+      {"TipoPompa2", {0, 1, 2, 3, -0.0}},
+      {"DuePompe", {0, 1, 2, std::numeric_limits<double>::quiet_NaN()}},
+      {"TecnologiaAttiva", {4, 4, 1}},
+      {"MacchinaAccesa", {1, 1, 0}},
+      {"StrobeFunzione", {1, 0}},
+      {"CodiceFunzione", {70, 71, 0}}}},
+};
+
+TEST_P(ScansOverRandomContent, ReachTheTasksBehindTheDispatchers) {
+  host::Options o;
+  o.library = GetParam().library.path;
+  o.misalign = GetParam().misalign;
+  host::Host h(o);
+  ASSERT_EQ(h.bind(), 1);
+  const uint64_t seed = setting("PLC_ROBUSTNESS_SEED", 20220426);
+  const uint64_t rounds = setting("PLC_ROBUSTNESS_ROUNDS", kQuickRounds);
+  RandomContent content(seed + 1);
+  for (const DispatchFitting& fitting : kDispatchFittings) {
+    std::vector<std::pair<host::FieldRef, const std::vector<double>*>> switches;
+    for (const Switch& s : fitting.switches) {
+      auto f = host::find_field(s.field);
+      ASSERT_TRUE(f.has_value()) << s.field;
+      switches.emplace_back(*f, &s.values);
+    }
+    for (uint64_t round = 0; round < rounds; ++round) {
+      SCOPED_TRACE(std::string(fitting.name) + ", seed " + std::to_string(seed) + ", round " + std::to_string(round));
+      content.fill(h.shm());
+      if (content.below(16) == 0) {
+        ASSERT_EQ(h.bind(), 1);
+      }
+      for (int s = 0; s < 4; ++s) {
+        for (const auto& [field, values] : switches)
+          field.write(h.shm(), (*values)[content.below(static_cast<uint32_t>(values->size()))]);
+        ASSERT_EQ(h.scan(), 0);
+      }
+      ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
+      for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();
+      h.clear_calls();
+    }
+  }
+}
 
 // The same scans over structures placed at odd addresses leave the same
 // content in every structure.
