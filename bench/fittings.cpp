@@ -86,12 +86,12 @@ void jog(host::Host& h) {
 }
 
 // A cut running in a part program: the machine on (its input held for the
-// 2 s of the machine-state task, and its flag held as that task sets it),
+// 2 s of the machine-state task, and the done bit of its timer held),
 // the CNC in cycle, function 50, and the process output of the technology
 // held as its process task holds it while it cuts.
 void cutting(host::Host& h, const char* process_output) {
   h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
-  h.force(*host::find_field("MacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
   h.set(plc::CicloAttivo, int16_t{1});
   h.run_for(2.5);
   h.function_a(50);
@@ -114,6 +114,29 @@ void oxy_cut(host::Host& h) {
   cutting(h, "TaglioOssiAttivo");
 }
 
+// A waterjet machine with two pumps of type 2, both heads active, the pumps
+// started by M70 and by the screens and ready. The machine-on state is held
+// as the machine state task gives it; the idle time-out is off, so that the
+// pumps stay on.
+void waterjet_pumps(host::Host& h) {
+  h.set(plc::TipoWaterJet, 1.0);
+  h.set(plc::TipoPompa1, 2.0);
+  h.set(plc::TipoPompa2, 2.0);
+  h.set(plc::DuePompe, 1.0);
+  h.set(plc::DefaultsWritten, true);
+  h.set(plc::TempoPompaInattiva, uint16_t{0});
+  h.set(plc::TestaWj1Attiva, true);
+  h.set(plc::TestaWj2Attiva, true);
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.scans(300);
+  h.function_a(70);
+  h.scan();
+  h.set(plc::AvvioPompa1, true);
+  h.set(plc::AvvioPompa2, true);
+  h.scans(400);
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -123,6 +146,7 @@ const Fitting kFittings[] = {
     {"jog", "manual, a CNC jog of axis 1 held from the panel", jog},
     {"cut", "plasma, torch 1 cutting in a part program", cut},
     {"oxy-cut", "oxy-fuel cutting after its pierce, the override ramp", oxy_cut},
+    {"wj-pumps", "waterjet type 1, two pumps of type 2 on and ready", waterjet_pumps},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
 };
 

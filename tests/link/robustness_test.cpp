@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "field_registry.h"
@@ -184,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Libraries, ScansOverRandomContent,
 
 // Random content alone seldom opens a task's gates or reaches its steps: a
 // task's start may need several words at 0 at once, and a step byte its
-// exact step numbers. Each row names a field and the values that reach a
-// branch; on every round each field takes one of its values, three times in
-// four, over the random content.
+// exact step numbers, a sub-task its dispatcher's switches. Each row names a
+// field and the values that reach a branch; before every scan each field
+// takes one of its values, three times in four, over the random content.
 struct Steering {
   const char* field;
   std::vector<double> values;
@@ -209,6 +210,14 @@ const Steering kSteering[] = {
     {"PanelKeyboardEnable", {1}},
     {"ModoCnc56", {0, 1}},
     {"ModoJoystick", {1.0}},
+    // The waterjet pumps behind their dispatcher.
+    {"TipoWaterJet", {1, 2}},
+    {"TipoPompa1", {0, 1, 2, 3, kNaN, 2.5}},
+    {"TipoPompa2", {0, 1, 2, 3, -0.0}},
+    {"DuePompe", {0, 1, 2, kNaN}},
+    {"TecnologiaAttiva", {4, 4, 1}},
+    {"StrobeFunzione", {1, 0}},
+    {"CodiceFunzione", {70, 71, 0}},
     // The MDI command sequence and the part-program sequencer.
     {"PassoComandoMdi", {0, 10, 11, 12, 20, 30, 40, 77}},
     {"PassoProgramma", {0, 1, 10, 20, 30, 40, 50, 77}},
@@ -249,8 +258,10 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
     if (content.below(16) == 0) {
       ASSERT_EQ(h.bind(), 1);
     }
-    steer(h.shm(), content);
-    for (int s = 0; s < 4; ++s) ASSERT_EQ(h.scan(), 0);
+    for (int s = 0; s < 4; ++s) {
+      steer(h.shm(), content);
+      ASSERT_EQ(h.scan(), 0);
+    }
     ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
     for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();
     h.clear_calls();
