@@ -43,8 +43,8 @@ struct Oxy : Plc {
     h.set(TempoSfondamentoOssi, 0.5);  // two scans
   }
 
-  // The scan period the host reports, held against the host's own value.
-  void scan_time(double s) { h.force(named("TempoScansione"), s); }
+  // The scan period the host reports in place of its own.
+  void scan_time(double s) { h.scan_period.reported = s; }
   void machine_on() {
     h.force(named("IngressoMacchinaAccesa"), 1);
     h.run_for(2.1);
@@ -648,7 +648,9 @@ TEST_F(Oxy, TheFlameWatchdog) {
     } else {
       EXPECT_FALSE(h.get(TimerRun(TimerFiammaFermaOssi.number))) << c.what;
     }
-    if (c.in_step) EXPECT_EQ(step(), c.in_step) << c.what;
+    if (c.in_step) {
+      EXPECT_EQ(step(), c.in_step) << c.what;
+    }
     set("UscitaAccensioneOssi", 0);
     set("StazioniConAccensione", 0);
     end_cut();

@@ -13,8 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "field_registry.h"
 #include "host.h"
@@ -56,34 +59,22 @@ class RandomContent {
       put_double(verre + 8 * v, special());
     for (const host::FieldRef& f : host::named_fields())
       if (below(2)) put_field(shm, f);
-    open_scenes(shm);
   }
 
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+  // The CNC variables that the tasks read: a word, a double that careless
+  // code fears, or a read that fails.
+  void vary(host::Variables& vars) {
+    const std::pair<int, int> read[] = {{1, 1912}, {1, 1057}, {4, 1002}, {1, 5016}};
+    for (const auto& [cls, number] : read) {
+      if (below(4) == 0) vars.fail_cnc(cls, number);
+      else vars.set_cnc(cls, number, cls == 1 ? static_cast<double>(static_cast<int16_t>(rng_())) : special());
+    }
+  }
+
+  double any_double() { return special(); }
 
  private:
-  // Now and then, over the random rest, the state in which a task's branches
-  // run: its gate open, its sequence in one of its steps or in none.
-  void open_scenes(host::SharedArea& shm) {
-    if (below(4) == 0) oxy_fuel_cut(shm);
-  }
-  static void put(host::SharedArea& shm, const char* name, double v) {
-    const auto f = host::find_field(name);
-    ASSERT_TRUE(f.has_value()) << name;
-    f->write(shm, v);
-  }
-  // An oxy-fuel cut under way, in any step of its sequence.
-  void oxy_fuel_cut(host::SharedArea& shm) {
-    static const double kSteps[] = {0, 10, 20, 30, 31, 40, 41, 255};
-    put(shm, "TipoOssi", below(2) ? 1.0 + below(3) : special());
-    put(shm, "TecnologiaAttiva", 3);
-    put(shm, "MacchinaAccesa", 1);
-    put(shm, "TaglioOn", 1);
-    put(shm, "CncFermo", 0);
-    put(shm, "ResetCnc", 0);
-    put(shm, "PassoOxy", kSteps[below(std::size(kSteps))]);
-  }
-
   static void put_double(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
 
   double special() {
@@ -167,6 +158,12 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
   for (uint64_t round = 0; round < rounds; ++round) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     content.fill(h.shm());
+    content.vary(h.vars);
+    // What the host itself writes before each scan is random too: the scan
+    // period it reports, the CNC's overrides, its event channels.
+    h.scan_period.reported = content.any_double();
+    h.overrides.feed = static_cast<uint8_t>(content.below(256));
+    if (content.below(2)) h.events.raise(0, static_cast<uint16_t>(2 + content.below(2)));
     // Now and then the CNC restarts over what shared memory holds: binding
     // and init scans over random content too.
     if (content.below(16) == 0) {
@@ -185,6 +182,105 @@ INSTANTIATE_TEST_SUITE_P(Libraries, ScansOverRandomContent,
                          [](const ::testing::TestParamInfo<Case>& i) {
                            return std::string(i.param.library.name) + (i.param.misalign ? "_odd" : "_aligned");
                          });
+
+// Random content alone seldom opens a task's gates or reaches its steps: a
+// task's start may need several words at 0 at once, and a step byte its
+// exact step numbers, a sub-task its dispatcher's switches. Each row names a
+// field and the values that reach a branch; before every scan each field
+// takes one of its values, three times in four, over the random content.
+struct Steering {
+  const char* field;
+  std::vector<double> values;
+};
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const Steering kSteering[] = {
+    // The jog-key sequence, the jog-axis chain and the joystick set-up.
+    {"ModoJog", {0.0, 1.0, 2.0, kNaN}},
+    {"PassoJogTasti", {0, 10, 11, 12, 20, 30, 31, 32, 40, 77}},
+    {"AsseJog", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 255}},
+    {"MacchinaAccesa", {0, 1}},
+    {"ModoManuale", {1}},
+    {"AssiFermi", {1}},
+    {"ResetCnc", {0}},
+    {"AllarmeCnc", {0}},
+    {"SegnaleCnc1A", {0}},
+    {"RichiestaTasto", {0, 1}},
+    {"TastoOccupato", {0, 1}},
+    {"JogMantenuto", {0, 1}},
+    {"PanelKeyboardEnable", {1}},
+    {"ModoCnc56", {0, 1}},
+    {"ModoJoystick", {1.0}},
+    // The waterjet pumps behind their dispatcher.
+    {"TipoWaterJet", {1, 2}},
+    {"TipoPompa1", {0, 1, 2, 3, kNaN, 2.5}},
+    {"TipoPompa2", {0, 1, 2, 3, -0.0}},
+    {"DuePompe", {0, 1, 2, kNaN}},
+    {"TecnologiaAttiva", {4, 4, 1, 3, 3}},
+    {"StrobeFunzione", {1, 0}},
+    {"CodiceFunzione", {70, 71, 0}},
+    // The MDI command sequence and the part-program sequencer.
+    {"PassoComandoMdi", {0, 10, 11, 12, 20, 30, 40, 77}},
+    {"PassoProgramma", {0, 1, 10, 20, 30, 40, 50, 77}},
+    {"ModoMdi", {0, 1}},
+    {"ModoAutomatico", {1}},
+    {"CncInLavoro", {0, 1}},
+    {"CicloAttivo", {0}},
+    {"TastieraCncPronta", {1}},
+    {"HmiRequest", {1, 13, 99, 2}},
+    {"AbilitaRichiestaHmiProgramma", {1.0, kNaN}},
+    {"RichiestaSalvaStatoProgramma", {0, 1}},
+    {"RichiestaRipristinoStatoProgramma", {0, 1}},
+    {"TecnologiaAsse0", {0.0, 1.0, 5.0, 6.0, 7.0, kNaN}},
+    {"TecnologiaAsse10", {0.0, 2.0, 3.0, 4.0, -0.0, 1e308}},
+    // The oxy-fuel process: the cut on, the machine on, its sequence in each
+    // of its steps, the stations' summary and the CNC's signal.
+    {"TipoOssi", {1.0, 2.0, 3.0, kNaN}},
+    {"TaglioOn", {1, 1, 0}},
+    {"CncFermo", {0, 0, 1}},
+    {"TimerDone[TimerMacchinaAccesa]", {0, 1, 1}},
+    {"PassoOxy", {0, 10, 20, 30, 31, 40, 77}},
+    {"SegnaleCnc02", {0, 0, 1}},
+    {"StazioniConAccensione", {0, 1}},
+    {"StazioniConControlloAltezza", {0, 1}},
+};
+
+void steer(host::SharedArea& shm, RandomContent& content) {
+  for (const Steering& s : kSteering) {
+    if (content.below(4) == 0) continue;
+    const std::optional<host::FieldRef> f = host::find_field(s.field);
+    ASSERT_TRUE(f.has_value()) << s.field;
+    f->write(shm, s.values[content.below(static_cast<uint32_t>(s.values.size()))]);
+  }
+}
+
+TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
+  host::Options o;
+  o.library = GetParam().library.path;
+  o.misalign = GetParam().misalign;
+  host::Host h(o);
+  ASSERT_EQ(h.bind(), 1);
+  const uint64_t seed = setting("PLC_ROBUSTNESS_SEED", 20220426) + 1;
+  const uint64_t rounds = setting("PLC_ROBUSTNESS_ROUNDS", kQuickRounds);
+  RandomContent content(seed);
+  for (uint64_t round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+    content.fill(h.shm());
+    // The scan period the host reports: its own, or any double (the timed
+    // phases of the steered sequences count with it).
+    h.scan_period.reported.reset();
+    if (content.below(2)) h.scan_period.reported = content.any_double();
+    if (content.below(16) == 0) {
+      ASSERT_EQ(h.bind(), 1);
+    }
+    for (int s = 0; s < 4; ++s) {
+      steer(h.shm(), content);
+      ASSERT_EQ(h.scan(), 0);
+    }
+    ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
+    for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();
+    h.clear_calls();
+  }
+}
 
 // The same scans over structures placed at odd addresses leave the same
 // content in every structure.
