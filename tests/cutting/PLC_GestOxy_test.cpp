@@ -259,6 +259,25 @@ TEST_F(Oxy, TeachingPostsTheResetKeyAtOnce) {
   }
 }
 
+// The keyboard task reads the posted reset key back for one scan, on the
+// scan after the teaching one: the sequence waits in step 31 then, so the
+// pierce runs its whole time.
+TEST_F(Oxy, TheResetKeyIsReadBackWhileThePierceWaits) {
+  run_to(30);
+  press(Key::Start);
+  h.scan();
+  ASSERT_EQ(step(), 31);
+  EXPECT_FALSE(on("TastoReset"));
+  h.scan();
+  EXPECT_TRUE(on("TastoReset")) << "the key taken, read back";
+  EXPECT_EQ(step(), 40);
+  h.scan();
+  EXPECT_FALSE(on("TastoReset"));
+  h.scan();
+  EXPECT_EQ(step(), 0) << "two scans of pierce";
+  EXPECT_EQ(h.get(TempoSfondamentoOssi), 0.5) << "nothing taught";
+}
+
 // Step 10: the ignition confirmation and the height control of the stations.
 TEST_F(Oxy, Step10WaitsForTheConfirmationAndTheHeightControl) {
   struct Case {
