@@ -68,4 +68,8 @@ void mailbox_new_scan();
 // A posted key that the host has taken.
 inline bool key_taken(uint8_t code) { return RichiestaTasto && TastoOccupato && CodiceTasto == code; }
 
+// The result of a host call that a task keeps: several tasks store into it,
+// and each tests only the value it has just stored, in the same scan.
+inline uint16_t esito = 0;
+
 }  // namespace plc
