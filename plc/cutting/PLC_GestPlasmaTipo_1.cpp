@@ -434,7 +434,7 @@ void PLC_GestPlasmaTipo_1() {
   torcia(kTorcia1, tecnologia);
   torcia(kTorcia2, tecnologia);
 
-  // 30. The step torch 1 was aborted from, for the operator.
+  // 30. A step of torch 1 above 100, for the operator, until a reset.
   if (PassoPlasma1 > 100) set(PassoAbortoPlasma1, PassoPlasma1);
   if (cnc_reset()) set(PassoAbortoPlasma1, 0.0);
 }

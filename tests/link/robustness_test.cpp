@@ -76,7 +76,7 @@ class RandomContent {
         {"PassoPlasma2", {0, 10, 20, 30, 40, 50, 250}},
     };
     for (const Switch& s : kSwitches)
-      if (below(2)) host::find_field(s.field)->write(shm, s.values[below(static_cast<uint32_t>(s.values.size()))]);
+      if (below(2)) host::find_field(s.field).value().write(shm, s.values[below(static_cast<uint32_t>(s.values.size()))]);
   }
 
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
