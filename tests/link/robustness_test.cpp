@@ -59,6 +59,26 @@ class RandomContent {
       put_double(verre + 8 * v, special());
     for (const host::FieldRef& f : host::named_fields())
       if (below(2)) put_field(shm, f);
+    open_switches(shm);
+  }
+
+  // The switches that choose a task and its branches, now and then set to
+  // the values that open them, so that random content reaches what lies
+  // behind them; and step bytes at the steps their tasks name.
+  void open_switches(host::SharedArea& shm) {
+    struct Switch {
+      const char* field;
+      std::vector<double> values;
+    };
+    static const Switch kSwitches[] = {
+        {"TipoPlasma1", {1.0, 2.0}},
+        {"TipoPlasma2", {1.0, 2.0}},
+        {"TecnologiaAttiva", {1, 2, 6}},
+        {"PassoPlasma1", {0, 10, 20, 30, 40, 50, 250}},
+        {"PassoPlasma2", {0, 10, 20, 30, 40, 50, 250}},
+    };
+    for (const Switch& s : kSwitches)
+      if (below(2)) host::find_field(s.field).value().write(shm, s.values[below(static_cast<uint32_t>(s.values.size()))]);
   }
 
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
