@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "fixture.h"
+#include "internal.h"
+#include "link/tasks.h"
 #include "shared/ARETPLC.h"
 #include "shared/DATI_PLC.h"
 #include "shared/N_AREC.h"
@@ -19,28 +21,33 @@ using namespace plc;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A machine with two torches of process type 1, past its init scans,
-// switched on, both torches selected, their power sources ready and their
-// consents given, in cycle, far from the end of the path. The presets are
-// short: a scan is 10 ms.
+// switched on, both torches selected (the technology task selects them by
+// the technology: torch 1 with technology 1, torch 2 with 2, both with 6),
+// their power sources ready and their consents given, in cycle, far from the
+// end of the path. The presets are short, a scan is 10 ms: the machine
+// variables that the init scans load (the machine's settings are in place,
+// so the factory defaults are not written over them), and function 50 again
+// for the pierce and the height control.
 struct Tipo1 : Plc {
   void SetUp() override {
     Plc::SetUp();
     h.set(TipoPlasma1, 1.0);
     h.set(TipoPlasma2, 1.0);
+    h.set(DefaultsWritten, true);
+    h.set(TempoSfondamentoPlasma1, 0.05);
+    h.set(TempoSfondamentoPlasma2, 0.05);
+    h.set(RitardoHcsPlasma1, 0.03);
+    h.set(RitardoHcsPlasma2, 0.03);
+    h.set(TempoRitentativoAccensione, 0.02);
+    h.set(TempoMaxAccensione, 0.1);
+    h.set(TempoPerditaArco, 0.04);
     h.scans(2);
-    h.set(MacchinaAccesa, true);
-    for (Bit b : {Processo1Selezionato, Processo2Selezionato, GeneratorePronto1, GeneratorePronto2, ConsensoTorcia1,
-                  ConsensoTorcia2, ConsensoAusiliarioA1, ConsensoAusiliarioA2})
+    machine_on(true);
+    for (Bit b : {GeneratorePronto1, GeneratorePronto2, ConsensoTorcia1, ConsensoTorcia2, ConsensoAusiliarioA1,
+                  ConsensoAusiliarioA2})
       h.set(b, true);
     h.set(CicloAttivo, int16_t{1});
     set("PercorsoResiduo", 1000.0);
-    preset(TimerSfondamento1, 0.05);
-    preset(TimerSfondamento2, 0.05);
-    preset(TimerRitardoHcs1, 0.03);
-    preset(TimerRitardoHcs2, 0.03);
-    preset(TimerRitentativoAccensione, 0.02);
-    preset(TimerMaxAccensione, 0.1);
-    preset(TimerPerditaArco, 0.04);
     h.clear_calls();
   }
   void preset(Timer t, double s) { h.timers.set_preset(t.number, s); }
@@ -48,11 +55,8 @@ struct Tipo1 : Plc {
   int passo1() { return h.get(PassoPlasma1); }
   int passo2() { return h.get(PassoPlasma2); }
   bool bit(const char* name) { return field(name) != 0; }
-  // The cut-on latch (the cut control's, which the tests set) and function 50.
-  void avvia() {
-    h.set(TaglioOn, true);
-    h.function_a(50);
-  }
+  // Function 50 in cycle: the cut control sets the cut-on latch.
+  void avvia() { h.function_a(50); }
   // Scans until torch 1 (or 2) is at step p, at most n scans.
   bool fino_a(int p, int n = 200, int torch = 1) {
     for (int i = 0; i < n && (torch == 1 ? passo1() : passo2()) != p; ++i) h.scan();
@@ -115,9 +119,10 @@ TEST_F(Tipo1, AGoodCutGoesTenTwentyThirtyAndBackToIdleWithTheTorchOn) {
   EXPECT_EQ(passo2(), 0) << "torch 2 is not in the job with technology 1";
   EXPECT_FALSE(h.get(TorchEnabled2));
 
-  // Function 51: the cut-on latch goes (the tests write it for the cut control).
-  h.set(TaglioOn, false);
+  // Function 51: the cut control clears the cut-on latch before this task runs.
+  h.function_a(51);
   h.scan();
+  EXPECT_FALSE(h.get(TaglioOn));
   EXPECT_FALSE(h.get(TorciaOn1));
   EXPECT_FALSE(bit("StartGeneratore1"));
   EXPECT_FALSE(h.get(TaglioInCorso1));
@@ -298,7 +303,7 @@ TEST_F(Tipo1, TheAbortRungSendsARunningStepTo250AndAStartOnTheSameScanWins) {
     for (int from : {30, 77, 0}) {
       in_passo(1, from, from == 30);
       h.set(ResetCnc, c.reset);
-      h.set(MacchinaAccesa, c.accesa);
+      machine_on(c.accesa);
       h.set(EventoTimer15, c.evento15);
       h.set(CncInHold, c.hold);
       h.set(CncFermo, c.fermo);
@@ -307,7 +312,7 @@ TEST_F(Tipo1, TheAbortRungSendsARunningStepTo250AndAStartOnTheSameScanWins) {
       EXPECT_EQ(passo1(), c.aborts ? 0 : from) << "from " << from;
     }
     h.set(ResetCnc, int16_t{0});
-    h.set(MacchinaAccesa, true);
+    machine_on(true);
     h.set(CncInHold, false);
     h.set(CncFermo, false);
     h.set(ModoManuale, int16_t{0});
@@ -378,7 +383,6 @@ TEST_F(Tipo1, Function50WaitsForTheTorchAndArmsThePendingFlagOnlyWithTheOptionEx
     EXPECT_EQ(h.get(M50Pendente1), c.pendente);
     h.set(CncFermo, false);
     h.function_a(50);
-    h.set(TaglioOn, false);
     h.scan();
     EXPECT_TRUE(h.get(AttesaTorciaOn1));
     h.set(ResetCnc, int16_t{1});
@@ -521,7 +525,7 @@ TEST_F(Tipo1, ALostArcInAnEstablishedCutLatchesTheAlarmUntilTheResetKey) {
   h.set(ArcoOk1, true);
   h.scans(3);
   EXPECT_TRUE(h.get(AllarmePerditaArco)) << "latched";
-  h.set(TastoReset, true);
+  h.cnc_key(0x9d);  // the reset key
   h.scan();
   EXPECT_FALSE(h.get(AllarmePerditaArco));
 }
@@ -570,21 +574,36 @@ TEST_F(Tipo1, TheFeedToleranceComesFromTheTorchOfTheTechnology) {
   }
 }
 
+// The technology task selects the torches by the technology (torch 1 with 1,
+// torch 2 with 2, both with 6; any other keeps the selection it finds); a
+// torch takes part while the technology is its own or 6 and it is selected.
 TEST_F(Tipo1, TheTorchTakesPartByTechnologyAndSelection) {
   const struct {
     int16_t tecnologia;
-    bool sel1, sel2, enabled1, enabled2;
-  } cases[] = {
-      {1, true, true, true, false},  {2, true, true, false, true},  {6, true, true, true, true},
-      {6, false, true, false, true}, {3, true, true, false, false}, {7, true, true, false, false},
-  };
+    bool enabled1, enabled2;
+  } cases[] = {{1, true, false}, {2, false, true}, {6, true, true}, {3, false, false}, {7, false, false}};
   for (const auto& c : cases) {
     tecnologia(c.tecnologia);
-    h.set(Processo1Selezionato, c.sel1);
-    h.set(Processo2Selezionato, c.sel2);
     h.scan();
     EXPECT_EQ(h.get(TorchEnabled1), c.enabled1) << c.tecnologia;
     EXPECT_EQ(h.get(TorchEnabled2), c.enabled2) << c.tecnologia;
+  }
+}
+
+// With both torches the technology task selects both on every scan, so the
+// selection alone is looked at on the task by itself.
+TEST_F(LoadedInternal, WithBothTorchesATorchNotSelectedTakesNoPart) {
+  h.set(TipoPlasma1, 1.0);
+  h.set(TecnologiaAttiva, int16_t{6});
+  const struct {
+    bool sel1, sel2;
+  } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  for (const auto& c : cases) {
+    h.set(Processo1Selezionato, c.sel1);
+    h.set(Processo2Selezionato, c.sel2);
+    PLC_GestPlasmaTipo_1();
+    EXPECT_EQ(h.get(TorchEnabled1), c.sel1) << c.sel1 << c.sel2;
+    EXPECT_EQ(h.get(TorchEnabled2), c.sel2) << c.sel1 << c.sel2;
   }
 }
 
@@ -688,7 +707,7 @@ TEST_F(Tipo1, TheAuxiliaryOutputsFollowTheirCommandsAtStepZero) {
 }
 
 TEST_F(Tipo1, TheMissingInputMessagesIgnoreTheMachineState) {
-  h.set(MacchinaAccesa, false);
+  machine_on(false);
   h.set(ConsensoAusiliarioA2, false);
   h.set(GeneratorePronto2, false);
   h.scan();

@@ -23,7 +23,7 @@ std::unique_ptr<host::Host> machine(double tipo1, double tipo2) {
   h->set(TipoPlasma1, tipo1);
   h->set(TipoPlasma2, tipo2);
   h->scans(2);
-  h->set(MacchinaAccesa, true);
+  machine_on(*h, true);
   h->set(CicloAttivo, int16_t{1});
   h->clear_calls();
   return h;
@@ -96,7 +96,7 @@ TEST(Plasma, APushButtonTogglesItsTorchOncePerPressAndTheMachineGoingOffDeselect
   };
   for (const auto& s : steps) {
     h->set(PulsanteSelezioneTorcia2, s.pulsante);
-    h->set(MacchinaAccesa, s.accesa);
+    machine_on(*h, s.accesa);
     h->scan();
     EXPECT_EQ(h->get(TorciaSelezionata2), s.selezionata);
     EXPECT_FALSE(h->get(TorciaSelezionata1)) << "the other torch stays as it is";
@@ -214,8 +214,8 @@ TEST(Plasma, TheTorchOnInMotionAlarmHoldsUntilMachineOffResetOrTheResetKey) {
     h->set(TorciaOn1, false);
     h->scans(3);
     EXPECT_TRUE(bit(*h, "AllarmeTorciaAccesaAssiInMoto")) << "latched";
-    h->set(MacchinaAccesa, e.accesa);
-    h->set(TastoReset, e.tasto_reset);
+    machine_on(*h, e.accesa);
+    if (e.tasto_reset) h->cnc_key(0x9d);
     h->set(ResetCnc, e.reset);
     h->scan();
     EXPECT_FALSE(bit(*h, "AllarmeTorciaAccesaAssiInMoto"));
@@ -261,7 +261,10 @@ TEST(Plasma, WithoutAPlasmaTypeOnlyTheTorchStopPulseIsWritten) {
   EXPECT_FALSE(bit(*h, "MemSelezioneTorcia1"));
   EXPECT_FALSE(bit(*h, "AllarmeTorciaAccesaAssiInMoto"));
   EXPECT_FALSE(h->get(DisabilitaSpegnimentoDistanza));
-  EXPECT_EQ(h->count("tst_out"), 1u);
+  // The cut control tests channels of its own; this task only its (0, 4).
+  int torch_stop_tests = 0;
+  for (const host::Call& c : h->calls_named("tst_out")) torch_stop_tests += c.i(0) == 0 && c.i(1) == 4;
+  EXPECT_EQ(torch_stop_tests, 1);
 }
 
 }  // namespace
