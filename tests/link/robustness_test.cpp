@@ -59,26 +59,6 @@ class RandomContent {
       put_double(verre + 8 * v, special());
     for (const host::FieldRef& f : host::named_fields())
       if (below(2)) put_field(shm, f);
-    open_switches(shm);
-  }
-
-  // The switches that choose a task and its branches, now and then set to
-  // the values that open them, so that random content reaches what lies
-  // behind them; and step bytes at the steps their tasks name.
-  void open_switches(host::SharedArea& shm) {
-    struct Switch {
-      const char* field;
-      std::vector<double> values;
-    };
-    static const Switch kSwitches[] = {
-        {"TipoPlasma1", {1.0, 2.0}},
-        {"TipoPlasma2", {1.0, 2.0}},
-        {"TecnologiaAttiva", {1, 2, 6}},
-        {"PassoPlasma1", {0, 10, 20, 30, 40, 50, 250}},
-        {"PassoPlasma2", {0, 10, 20, 30, 40, 50, 250}},
-    };
-    for (const Switch& s : kSwitches)
-      if (below(2)) host::find_field(s.field).value().write(shm, s.values[below(static_cast<uint32_t>(s.values.size()))]);
   }
 
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
@@ -235,9 +215,18 @@ const Steering kSteering[] = {
     {"TipoPompa1", {0, 1, 2, 3, kNaN, 2.5}},
     {"TipoPompa2", {0, 1, 2, 3, -0.0}},
     {"DuePompe", {0, 1, 2, kNaN}},
-    {"TecnologiaAttiva", {4, 4, 1}},
+    {"TecnologiaAttiva", {4, 4, 4, 1, 2, 6}},
     {"StrobeFunzione", {1, 0}},
-    {"CodiceFunzione", {70, 71, 0}},
+    {"CodiceFunzione", {70, 71, 0, 50, 72}},
+    // Plasma process type 1 behind its dispatcher (type 2 as well), both
+    // torches at the steps of its sequence and at one it does not name,
+    // functions 50 and 72 (above), the machine on or off by the done bit of
+    // its input timer.
+    {"TipoPlasma1", {1.0, 2.0}},
+    {"TipoPlasma2", {1.0, 2.0}},
+    {"PassoPlasma1", {0, 10, 20, 30, 40, 50, 177, 250}},
+    {"PassoPlasma2", {0, 10, 20, 30, 40, 50, 177, 250}},
+    {"TimerDone[TimerMacchinaAccesa]", {0, 1}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {
