@@ -17,6 +17,11 @@ void bare(host::Host&) {}
 
 void plasma1(host::Host& h) { h.set(plc::TipoPlasma1, 1.0); }
 
+// With init scans only (the init_scan rows) the start-up clears the inputs
+// on every scan, and the machine stays off: a fitting's state is checked
+// only past the init scans.
+bool past_init_scans(host::Host& h) { return h.scan_count() > static_cast<uint64_t>(h.options().init_scans); }
+
 // The plasma machine switched on: the machine-on input and the machine's
 // other inputs held by the host, and the alarm of the machine off reset.
 // The scans that bring it there are the fitting's own.
@@ -27,10 +32,7 @@ void plasma_on(host::Host& h) {
   h.run_for(2.1);
   h.force(*host::find_field("ResetCnc"), 1, 1);
   h.scans(2);
-  // With init scans only (the init_scan rows) the start-up clears the inputs
-  // on every scan, and the machine stays off.
-  const bool past_init_scans = h.scan_count() > static_cast<uint64_t>(h.options().init_scans);
-  if (past_init_scans && (!h.get(plc::MacchinaAccesa) || h.get(plc::AllarmePlc) != 0))
+  if (past_init_scans(h) && (!h.get(plc::MacchinaAccesa) || h.get(plc::AllarmePlc) != 0))
     throw std::runtime_error("plasma-on: the machine did not come on without alarms");
 }
 
@@ -49,6 +51,33 @@ void cnc_waiting(host::Host& h) {
   h.set(plc::PassoComandoMdi, plc::PassiComandoMdi::InvioComando);
   h.set(plc::PassoProgramma, plc::PassiProgramma::AttesaLavoro);
   h.set(plc::RichiestaSalvaStatoProgramma, true);
+}
+
+// Plasma of process type 1 with both torches cutting (technology 6), reached
+// by scans of its own: past the init scans, the machine switched on (its
+// input and the done bit of its timer held), the power sources ready and
+// their consents given, the arcs transferred and OK, far from the end of the
+// path; function 50 in cycle, then through the pierce and the height-control
+// delay to the cut with the height control on.
+void plasma1_cut(host::Host& h) {
+  h.set(plc::TipoPlasma1, 1.0);
+  h.set(plc::TipoPlasma2, 1.0);
+  h.run_for(1.0);  // past the init scans (the init-scan rows never are)
+  h.set(plc::TecnologiaAttiva, int16_t{6});
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  for (plc::Bit b : {plc::GeneratorePronto1, plc::GeneratorePronto2, plc::ConsensoTorcia1, plc::ConsensoTorcia2,
+                     plc::ConsensoAusiliarioA1, plc::ConsensoAusiliarioA2, plc::ArcoTrasferito1, plc::ArcoTrasferito2,
+                     plc::ArcoOk1, plc::ArcoOk2})
+    h.set(b, true);
+  h.set(plc::AbilitaHcsPlasma1, 1.0);
+  h.set(plc::CicloAttivo, int16_t{1});
+  host::find_field("PercorsoResiduo")->write(h.shm(), 1000.0);
+  h.scan();
+  h.function_a(50);
+  h.run_for(6.0);
+  if (past_init_scans(h) && (!h.get(plc::TorciaOn1) || !h.get(plc::TorciaOn2) || !h.get(plc::AbilitaHcs1)))
+    throw std::runtime_error("plasma1-cut: the torches are not cutting with the height control on");
 }
 
 // Every process and every option that the scan tests before calling a task.
@@ -88,7 +117,8 @@ void jog(host::Host& h) {
 // A cut running in a part program: the machine on (its input held for the
 // 2 s of the machine-state task, and the done bit of its timer held),
 // the CNC in cycle, function 50, and the process output of the technology
-// held as its process task holds it while it cuts.
+// held as its process task holds it while it cuts, where that task is not
+// built yet (none given: the process task keeps it).
 void cutting(host::Host& h, const char* process_output) {
   h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
   h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
@@ -96,13 +126,23 @@ void cutting(host::Host& h, const char* process_output) {
   h.run_for(2.5);
   h.function_a(50);
   h.scan();
-  h.force(*host::find_field(process_output), 1);
+  if (process_output) h.force(*host::find_field(process_output), 1);
 }
 
-// Torch 1 cutting: the time counters and the path lengths at work.
+// Torch 1 cutting: the time counters and the path lengths at work. Its
+// power source ready, the arc transferred and OK, far from the end of the
+// path, the plasma task lights the torch and keeps it on past the pierce.
 void cut(host::Host& h) {
   plasma1(h);
-  cutting(h, "TorciaOn1");
+  h.scans(2);  // the init scans clear the inputs
+  for (plc::Bit b : {plc::GeneratorePronto1, plc::ConsensoTorcia1, plc::ConsensoAusiliarioA1, plc::ArcoTrasferito1,
+                     plc::ArcoOk1})
+    h.set(b, true);
+  host::find_field("PercorsoResiduo")->write(h.shm(), 1000.0);
+  cutting(h, nullptr);
+  h.run_for(4.0);
+  if (past_init_scans(h) && (!h.get(plc::TorciaOn1) || h.get(plc::PassoPlasma1) != 0))
+    throw std::runtime_error("cut: torch 1 is not cutting");
 }
 
 // An oxy-fuel cut after its pierce, the CNC owning the feed override: the
@@ -155,6 +195,7 @@ const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
     {"plasma-on", "plasma1, switched on and reset, its inputs present", plasma_on},
+    {"plasma1-cut", "plasma, two torches of process type 1, both cutting", plasma1_cut},
     {"full", "every process and option, waterjet type 1", [](host::Host& h) { full(h, 1.0); }},
     {"full-wj2", "every process and option, waterjet type 2", [](host::Host& h) { full(h, 2.0); }},
     {"jog", "manual, a CNC jog of axis 1 held from the panel", jog},

@@ -32,7 +32,8 @@ double Timers::first_bank_preset(int t) const {
 // On-delay and off-delay of the PLC timer bank. A run bit first seen set
 // after scan k started at the time of scan k; the done bit is set for the
 // next scan once the preset has elapsed by then. The off-delay output follows
-// the run bit up and stays for the preset after it drops.
+// the run bit up and stays for the preset after it drops. The event bank
+// holds, for the next scan only, the done bits that have just risen.
 void Timers::after_scan() {
   const int64_t now = host_.clock.now_us();
   const int64_t next = now + host_.clock.period_us();
@@ -57,6 +58,8 @@ void Timers::after_scan() {
     off_out_[w] = off;
     plc::bytes::store16(d + plc::kTimerDoneBank + 2 * w, done);
     plc::bytes::store16(d + plc::kTimerOffDelayBank + 2 * w, off);
+    plc::bytes::store16(d + plc::kTimerEventBank + 2 * w, static_cast<uint16_t>(done & ~done_out_[w]));
+    done_out_[w] = done;
   }
 }
 

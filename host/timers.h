@@ -1,6 +1,7 @@
 // The PLC timers: presets loaded by lotime_kelvo (the timer bank of DATI_PLC)
 // and lotime (the first bank, kept only as received), and the bank's done
-// and off-delay words, worked out after every scan from its run bits.
+// and off-delay words, worked out after every scan from its run bits, with
+// the event bank that marks the scan on which each done bit rises.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -33,6 +34,7 @@ class Timers : public Peripheral {
   int64_t off_since_[plc::kTimerCount] = {};
   uint16_t was_running_[kWords] = {};  // one bit per timer, as in the banks
   uint16_t off_out_[kWords] = {};
+  uint16_t done_out_[kWords] = {};  // the done words as last written
 };
 
 }  // namespace host

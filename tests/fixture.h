@@ -8,6 +8,14 @@
 #include "field_registry.h"
 #include "host.h"
 
+// The machine on or off from the next scan, as the machine-state task sees
+// it: its input, and the done bit of the input's timer that the task reads,
+// held until the next call.
+inline void machine_on(host::Host& h, bool on) {
+  h.force(*host::find_field("IngressoMacchinaAccesa"), on);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), on);
+}
+
 struct Plc : ::testing::Test {
   host::Host h;
   void SetUp() override { ASSERT_EQ(h.bind(), 1); }
@@ -20,4 +28,5 @@ struct Plc : ::testing::Test {
   }
   void set(const std::string& name, double v) { named(name).write(h.shm(), v); }
   double field(const std::string& name) { return named(name).read(h.shm()); }
+  void machine_on(bool on) { ::machine_on(h, on); }
 };

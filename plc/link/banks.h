@@ -10,6 +10,9 @@ namespace plc {
 inline constexpr uint32_t kTimerRunBank = 0x1e78;
 inline constexpr uint32_t kTimerDoneBank = 0x213c0;
 inline constexpr uint32_t kTimerOffDelayBank = 0x213e0;
+// A bank of host-written bits laid out as TimerDone: the bit of timer t is
+// set for the one scan on which its done bit rises.
+inline constexpr uint32_t kTimerEventBank = 0x21380;
 
 constexpr Bit bank_bit(uint32_t bank, unsigned t) {
   return Bit{Area::DATI_PLC, bank + 2u * (t / 16u), static_cast<uint8_t>(t % 16u)};

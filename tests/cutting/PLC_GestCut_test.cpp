@@ -1,8 +1,7 @@
 // Cut control, through the exports as the CNC drives it. The machine state
-// and the reset key are brought about as their tasks need them (the
-// machine-on input held for 2 s, the reset key pressed on the CNC keyboard)
-// and set as those tasks set them; the oxy-fuel fields are set as the
-// oxy-fuel task would leave them.
+// and the reset key come from their tasks (the machine switched on through
+// its input timer, the reset key pressed on the CNC keyboard); the oxy-fuel
+// fields are set as the oxy-fuel task would leave them.
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -27,23 +26,10 @@ struct Cut : Plc {
     Plc::SetUp();
     h.scans(2);  // past the init scans
   }
-  void machine_on() {
-    h.force(named("IngressoMacchinaAccesa"), 1);
-    h.run_for(2.1);
-    set("MacchinaAccesa", 1);
-  }
-  void machine_off() {
-    h.release(named("IngressoMacchinaAccesa"));
-    set("IngressoMacchinaAccesa", 0);
-    set("MacchinaAccesa", 0);
-  }
   void in_cycle(bool on) { h.set(CicloAttivo, int16_t{on}); }
   // For the next scan.
   void cnc_reset() { h.force(named("ResetCnc"), 1, 1); }
-  void reset_key() {
-    h.cnc_key(0x9d);
-    h.force(named("TastoReset"), 1, 1);
-  }
+  void reset_key() { h.cnc_key(0x9d); }
   bool dwell() { return h.get(TimerRun(15)); }
   void no_key() {
     set("RichiestaTasto", 0);
@@ -74,16 +60,14 @@ TEST_F(Cut, TheCutGoesOnAndOffAsThePartProgramAndTheMachineSay) {
       {"machine off in cycle", true, 0, true, false, true, false, false},
   };
   for (const Case& c : cases) {
-    machine_on();
+    machine_on(true);
     h.set(TimerRun(15), false);
     set("TaglioOn", c.on_before);
     in_cycle(c.in_cycle);
     if (c.function) h.function_a(c.function);
     if (c.reset) cnc_reset();
-    if (c.machine_off) machine_off();
+    if (c.machine_off) machine_on(false);
     h.scan();
-    // The machine-state task sees the input gone one scan later.
-    if (c.machine_off) h.scan();
     EXPECT_EQ(field("TaglioOn"), c.on_after) << c.what;
     EXPECT_EQ(dwell(), c.dwell_after) << c.what;
   }
@@ -105,7 +89,7 @@ TEST_F(Cut, TheDwellLastsUntilItsTimerIsDone) {
       {"50 ms, reset", 0.05, 3, 2},
   };
   for (const Case& c : cases) {
-    machine_on();
+    machine_on(true);
     h.timers.set_preset(15, c.preset);
     in_cycle(true);
     set("TaglioOn", 1);
@@ -141,7 +125,7 @@ TEST_F(Cut, Function50LoadsTheProcessPresetsInOrder) {
   h.set(TempoPreriscaldoAltoOssi, 12.5);
   h.set(PresetT28Ossi, 13.5);
   h.set(PresetT44Ossi, 14.5);
-  machine_on();
+  machine_on(true);
   in_cycle(true);
   for (int repeat = 0; repeat < 2; ++repeat) {  // reloaded on each scan of the strobe
     h.clear_calls();
@@ -165,7 +149,7 @@ TEST_F(Cut, Function50CopiesTheOxyFuelOptionBits) {
     bool bit;
   } cases[] = {{0.0, false}, {1.0, true}, {1.9, true}, {2.0, false}, {3.0, true},
                {-1.0, true}, {-2.5, false}, {kNaN, false}, {kInf, false}, {1e300, false}};
-  machine_on();
+  machine_on(true);
   in_cycle(true);
   for (const auto& c : cases) {
     h.set(OpzionePressioneInizialeOssi, c.value);
@@ -386,7 +370,7 @@ TEST_F(Cut, TheWindowChoicesAreClearedByFunction50AndEncodedForTheHost) {
       {true, true, 50, true, false, false, true, false},   {true, false, 50, false, true, false, true, true},
       {false, true, 51, true, false, true, false, true},
   };
-  machine_on();
+  machine_on(true);
   for (const Case& c : cases) {
     set("SceltaModoA", c.a);
     set("SceltaModoB", c.b);
@@ -433,7 +417,8 @@ TEST_F(Cut, TheExtendedCodeLatches) {
 }
 
 // Event (0, 2) inhibits the height control, (0, 3) lets it go; each acts once
-// and is cleared, and both in one scan leave it free.
+// and is cleared, and both in one scan leave it free. Channels of nobody's
+// ((1, 2), (0, 5)) stay raised; (0, 4) is the plasma dispatcher's.
 TEST_F(Cut, TheHostsEventsSwitchTheHeightControlInhibit) {
   struct Case {
     std::vector<std::pair<uint16_t, uint16_t>> raised;
@@ -441,7 +426,7 @@ TEST_F(Cut, TheHostsEventsSwitchTheHeightControlInhibit) {
   };
   const Case cases[] = {
       {{{0, 2}}, false, true},  {{{0, 3}}, true, false},         {{{0, 2}, {0, 3}}, false, false},
-      {{}, true, true},         {{{1, 2}, {0, 4}}, false, false}, {{{0, 2}}, true, true},
+      {{}, true, true},         {{{1, 2}, {0, 5}}, false, false}, {{{0, 2}}, true, true},
   };
   for (const Case& c : cases) {
     set("InibisciControlloAltezza", c.before);

@@ -1,8 +1,8 @@
 // A waterjet machine (waterjet type 1, technology 4) with its high-pressure
 // pumps, as the scan drives them: the pump types and the machine variables
-// are set before the init scans, and the machine is on. What the machine
-// state task and the head task will write (MacchinaAccesa, the heads and
-// their water) the tests set as plain fields.
+// are set before the init scans, and the machine is on (machine_on of the
+// common fixture). What the head task will write (the heads and their water)
+// the tests set as plain fields.
 #pragma once
 #include <cmath>
 #include <string>
@@ -21,7 +21,7 @@ struct Pumps : Plc {
   };
 
   // The machine variables, then the init scans, then the machine on for a
-  // while (the machine-on input too, for the machine state task).
+  // while.
   void start(const Fitting& f) {
     h.set(plc::TipoWaterJet, f.waterjet);
     h.set(plc::TipoPompa1, f.tipo1);
@@ -31,13 +31,6 @@ struct Pumps : Plc {
     h.scans(2);
     machine_on(true);
     h.run_for(2.5);
-  }
-
-  // The machine on or off from this scan: its input, and the done bit of the
-  // input's timer that the machine state task reads.
-  void machine_on(bool on) {
-    h.force(named("IngressoMacchinaAccesa"), on);
-    h.force(named("TimerDone[TimerMacchinaAccesa]"), on);
   }
 
   // An auxiliary function for the next scan, and that scan.

@@ -1,9 +1,11 @@
 // The substitute host: fields by name, timers and the time block.
 #include <cstring>
+#include <vector>
 
 #include "field_registry.h"
 #include "fixture.h"
 #include "link/banks.h"
+#include "shared/DATI_PLC.h"
 
 namespace {
 
@@ -58,6 +60,40 @@ TEST_F(Plc, TimersDelayOnAndOffByTheirPreset) {
     }
     EXPECT_EQ(scans, 5);
   }
+}
+
+// The event bank marks the one scan on which a done bit rises, also for a
+// done bit that stays up; a held field lengthens an event (as the library
+// sees the bank when a scan starts).
+TEST_F(Plc, TheEventBankMarksTheScanOnWhichADoneBitRises) {
+  h.scans(3);
+  const unsigned t = 93;
+  const plc::Bit evento = plc::bank_bit(plc::kTimerEventBank, t);
+  std::vector<bool> done, events;
+  h.on_scan_start = [&] {
+    done.push_back(h.get(plc::TimerDone(t)));
+    events.push_back(h.get(evento));
+  };
+  h.timers.set_preset(static_cast<int>(t), 0.02);
+  h.set(plc::TimerRun(t), true);
+  h.scans(5);
+  EXPECT_EQ(done, (std::vector<bool>{false, false, true, true, true}));
+  EXPECT_EQ(events, (std::vector<bool>{false, false, true, false, false}));
+
+  h.set(plc::TimerRun(t), false);
+  h.scan();
+  h.set(plc::TimerRun(t), true);
+  h.scans(2);
+  events.clear();
+  h.force(*host::find_field("DATI_PLC+0x2138a.13"), 1, 3);
+  h.scans(4);
+  EXPECT_EQ(events, (std::vector<bool>{true, true, true, false}));
+  h.on_scan_start = nullptr;
+
+  EXPECT_EQ(plc::EventoTimer41.offset, plc::bank_bit(plc::kTimerEventBank, 41).offset);
+  EXPECT_EQ(plc::EventoTimer41.bit, plc::bank_bit(plc::kTimerEventBank, 41).bit);
+  EXPECT_EQ(plc::EventoTimer15.offset, plc::bank_bit(plc::kTimerEventBank, 15).offset);
+  EXPECT_EQ(plc::EventoTimer15.bit, plc::bank_bit(plc::kTimerEventBank, 15).bit);
 }
 
 TEST_F(Plc, TheTimeBlockFollowsTheClockAndLeavesItsGapAlone) {

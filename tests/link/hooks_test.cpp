@@ -45,8 +45,9 @@ TEST_F(Customer, WritesTheFixedValuesOfTheStandardBuildEveryScan) {
   EXPECT_EQ(h.get(plc::UWord{Area::DATI_PLC, 0x1e64}), 0xffee) << "only AssiNonAzzerati of the messages";
   // The customer bits: no warning, hold or alarm, enabled; the pending
   // request bit (the summary's: no request is pending) and the bits above it
-  // are not the hook's.
-  EXPECT_EQ(h.get(plc::UWord{Area::DATI_PLC, 0x16892}), 0xffe4);
+  // are not the hook's (bit 8, the plasma task's torch-stop pulse, is cleared
+  // on every scan without an event).
+  EXPECT_EQ(h.get(plc::UWord{Area::DATI_PLC, 0x16892}), 0xfee4);
 }
 
 TEST_F(Customer, LampsAndKeyboardBitsFollowTheirRungs) {

@@ -189,7 +189,12 @@ TEST_F(Plc, TheFirstInitScanWritesTheDefaultsTheSecondOnlyWhatEveryInitScanWrite
   EXPECT_EQ(h.var(1000), 1.0);
   EXPECT_EQ(h.var(1169), 0.0);
   EXPECT_EQ(h.get(plc::TecnologiaAttiva), 0);
-  EXPECT_EQ(h.count("lotime_kelvo") + h.count("lotime"), 0u);
+  // (The plasma task of this machine loads the presets of timers 72 and 73
+  // on every scan: they are not the start-up's.)
+  size_t presets = h.count("lotime");
+  for (const host::Call& c : h.calls_named("lotime_kelvo"))
+    if (c.i(0) != 72 && c.i(0) != 73) ++presets;
+  EXPECT_EQ(presets, 0u);
 }
 
 TEST_F(Plc, TheWaterjetDefaultsComeOnlyWithTheFirstStartAndAgainAfterALossOfMemory) {

@@ -215,9 +215,9 @@ const Steering kSteering[] = {
     {"TipoPompa1", {0, 1, 2, 3, kNaN, 2.5}},
     {"TipoPompa2", {0, 1, 2, 3, -0.0}},
     {"DuePompe", {0, 1, 2, kNaN}},
-    {"TecnologiaAttiva", {4, 4, 1, 3, 3}},
+    {"TecnologiaAttiva", {4, 4, 4, 1, 2, 6, 3, 3}},
     {"StrobeFunzione", {1, 0}},
-    {"CodiceFunzione", {70, 71, 0}},
+    {"CodiceFunzione", {70, 71, 0, 50, 72}},
     // The MDI command sequence and the part-program sequencer.
     {"PassoComandoMdi", {0, 10, 11, 12, 20, 30, 40, 77}},
     {"PassoProgramma", {0, 1, 10, 20, 30, 40, 50, 77}},
@@ -232,12 +232,20 @@ const Steering kSteering[] = {
     {"RichiestaRipristinoStatoProgramma", {0, 1}},
     {"TecnologiaAsse0", {0.0, 1.0, 5.0, 6.0, 7.0, kNaN}},
     {"TecnologiaAsse10", {0.0, 2.0, 3.0, 4.0, -0.0, 1e308}},
-    // The oxy-fuel process: the cut on, the machine on, its sequence in each
-    // of its steps, the stations' summary and the CNC's signal.
+    // Plasma process type 1 behind its dispatcher (type 2 as well), both
+    // torches at the steps of its sequence and at one it does not name,
+    // functions 50 and 72 (above), the machine on or off by the done bit of
+    // its input timer.
+    {"TipoPlasma1", {1.0, 2.0}},
+    {"TipoPlasma2", {1.0, 2.0}},
+    {"PassoPlasma1", {0, 10, 20, 30, 40, 50, 177, 250}},
+    {"PassoPlasma2", {0, 10, 20, 30, 40, 50, 177, 250}},
+    {"TimerDone[TimerMacchinaAccesa]", {0, 1}},
+    // The oxy-fuel process: the cut on, its sequence in each of its steps,
+    // the stations' summary and the CNC's signal.
     {"TipoOssi", {1.0, 2.0, 3.0, kNaN}},
     {"TaglioOn", {1, 1, 0}},
     {"CncFermo", {0, 0, 1}},
-    {"TimerDone[TimerMacchinaAccesa]", {0, 1, 1}},
     {"PassoOxy", {0, 10, 20, 30, 31, 40, 77}},
     {"SegnaleCnc02", {0, 0, 1}},
     {"StazioniConAccensione", {0, 1}},

@@ -32,13 +32,6 @@ struct Technology : Plc {
     h.scan();
   }
   uint16_t word(const char* name) { return static_cast<uint16_t>(field(name)); }
-  // The machine on: its input held for the 2 s of the machine-state task, and
-  // its flag set as that task sets it.
-  void machine_on() {
-    h.force(named("IngressoMacchinaAccesa"), 1);
-    h.run_for(2.1);
-    set("MacchinaAccesa", 1);
-  }
 };
 
 TEST(TechnologySelection, Function20SelectsOnlyAFittedTechnology) {
@@ -149,7 +142,7 @@ TEST_F(Technology, ATorchWithoutItsPermissionIsShownWhileTheMachineIsOn) {
   set("TorciaSenzaConsenso", 1);
   h.scan();
   EXPECT_EQ(field("MsgTorciaSenzaConsenso"), 0) << "machine off";
-  machine_on();
+  machine_on(true);
   h.scan();
   EXPECT_EQ(field("MsgTorciaSenzaConsenso"), 1);
   set("TorciaSenzaConsenso", 0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "field_registry.h"
+#include "fixture.h"
 #include "host.h"
 
 namespace {
@@ -28,23 +29,19 @@ struct Rig {
   void set(const std::string& name, double v) { named(name).write(h.shm(), v); }
   double field(const std::string& name) { return named(name).read(h.shm()); }
 
-  // Past the init scans, the machine on (the done bit of its input timer
-  // held), the CNC in manual in a mode in which the cut control posts no idle
+  // Past the init scans, the machine on (machine_on of the common fixture),
+  // the CNC in manual in a mode in which the cut control posts no idle
   // key (ModoCnc56 set); with the host playing the CNC's jog, its axes stand.
   void manual(bool cnc_jog = true) {
     set("ModoCnc56", 1);
     h.scans(2);
-    h.force(named("TimerDone[TimerMacchinaAccesa]"), 1);
-    set("MacchinaAccesa", 1);
+    machine_on(h, true);
     set("ModoManuale", 1);
     h.jog.cnc_jog = cnc_jog;
     if (!cnc_jog) set("AssiFermi", 1);
   }
-  // The machine goes off: its input timer is no longer done.
-  void machine_off() {
-    h.release(named("TimerDone[TimerMacchinaAccesa]"));
-    set("TimerDone[TimerMacchinaAccesa]", 0);
-  }
+  // The machine goes off.
+  void machine_off() { machine_on(h, false); }
   int step() { return static_cast<int>(field("PassoJogTasti")); }
   const std::vector<uint8_t>& taken() { return h.keys.taken; }
   // Scans until the step is the one given, at most n scans.
