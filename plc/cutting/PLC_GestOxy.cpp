@@ -67,15 +67,24 @@ bool fine_fase(double tempo_fase, double trascorso) {
   return (SegnaleCnc02 == 0 && tempo_trascorso(tempo_fase, trascorso)) || TastoReset || TastoStart;
 }
 
+// The reset key owed to the CNC after a phase time was taught. It goes at
+// once, whatever the mailbox holds, except over a key that the host has just
+// taken: then it goes on the next scan.
+bool tasto_reset_dovuto;
+
+void invia_tasto_reset() {
+  if (tasto_reset_dovuto && post_key_now(kTastoReset)) tasto_reset_dovuto = false;
+}
+
 // The start key teaches the elapsed time as the phase's new time, and the
-// reset key goes to the CNC at once, whatever the mailbox holds. A time that
-// could not be counted (see above) is not taught: the phase keeps its time.
+// reset key goes to the CNC. A time that could not be counted (see above)
+// is not taught: the phase keeps its time.
 void insegna(Double parametro, Double tempo_fase, double trascorso) {
   if (tempo_valido(trascorso)) {
     set(parametro, trascorso);
     set(tempo_fase, parametro);
   }
-  post_key_now(kTastoReset);
+  tasto_reset_dovuto = true;
 }
 
 // Step 10 waits for the height control of the stations to be free. Only a
@@ -205,6 +214,7 @@ void PLC_GestOxy() {
   // when the cut ends; then its step for this scan.
   if (cnc_reset() || !MacchinaAccesa || !TaglioOssiAttivo) set(PassoOxy, passo::Riposo);
   sequenza();
+  invia_tasto_reset();
 
   // 6. The post-cut phase holds the CNC for the time of timer 27.
   set(PostTaglioOssiInCorso, MacchinaAccesa && !TaglioOssiAttivo &&

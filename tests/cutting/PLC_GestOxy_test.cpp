@@ -259,6 +259,30 @@ TEST_F(Oxy, TeachingPostsTheResetKeyAtOnce) {
   }
 }
 
+// Over a key that the host took after the scan before, whose request the
+// closing logic withdraws in this scan, the reset key would go unread: it
+// is posted on the next scan instead.
+TEST_F(Oxy, TheResetKeyWaitsForAKeyJustTaken) {
+  run_to(30);
+  h.scan();
+  set("CodiceTasto", 0xb5);  // taken by the host
+  set("RichiestaTasto", 1);
+  set("TastoOccupato", 1);
+  press(Key::Start);
+  h.scan();
+  EXPECT_EQ(step(), 31);
+  EXPECT_EQ(h.get(TempoPreriscaldoOssiPar), 0.5) << "taught";
+  EXPECT_EQ(field("CodiceTasto"), 0xb5);
+  EXPECT_FALSE(on("RichiestaTasto")) << "the taken key withdrawn";
+  const size_t taken = h.keys.taken.size();
+  h.scan();
+  EXPECT_EQ(field("CodiceTasto"), 0x9d) << "posted on the next scan";
+  ASSERT_EQ(h.keys.taken.size(), taken + 1);
+  EXPECT_EQ(h.keys.taken.back(), 0x9d);
+  h.scans(3);
+  EXPECT_EQ(h.keys.taken.size(), taken + 1) << "posted once";
+}
+
 // The keyboard task reads the posted reset key back for one scan, on the
 // scan after the teaching one: the sequence waits in step 31 then, so the
 // pierce runs its whole time.
