@@ -25,6 +25,7 @@
 #include "clock.h"
 #include "files.h"
 #include "keys.h"
+#include "station.h"
 #include "time_block.h"
 #include "timers.h"
 #include "variables.h"
@@ -146,6 +147,7 @@ class Host {
   Keys keys{*this};
   AuxFunctions functions{*this};
   FileServices files{*this};
+  Station station{*this};
   Variables vars{*this};
   CanBuffers can{*this};
   TimeBlock time_block{*this};

@@ -225,6 +225,7 @@ class Runner {
         return true;
       case Step::FunctionB: h_.function_b(static_cast<uint16_t>(s.code), 1); return true;
       case Step::Key: h_.cnc_key(static_cast<int16_t>(s.code), 1); return true;
+      case Step::Answer: h_.answer(host::slot_name(static_cast<int>(s.code)), s.parameter); return true;
       case Step::Run:
         for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();
         return true;

@@ -22,13 +22,14 @@ struct Duration {
 };
 
 struct Step {
-  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect } kind = Set;
+  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Answer } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
   host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
   double value = 0;
   int64_t code = 0;       // function or key code
   int64_t parameter = 0;  // parameter of a channel-A function
+  // answer: code is the slot of the service, parameter its result
   int cycle = -1;         // channel A: 1 in cycle, 0 out of cycle, -1 CicloAttivo left alone
   Duration duration;      // run; wait's time-out; reset's length
 };
