@@ -1,6 +1,7 @@
 #include "fittings.h"
 
 #include "shared/DATI_PLC.h"
+#include "shared/N_AREC.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_VERRE.h"
 
@@ -35,11 +36,21 @@ void full(host::Host& h, double waterjet_type) {
   h.set(plc::AbilitaGestCncKey, true);
 }
 
+// The machine-line screens at work on the plasma machine: manual mode with
+// a jog selector of the CNC, and the screen holding the feed-override key.
+void screens(host::Host& h) {
+  plasma1(h);
+  h.set(plc::ModoManuale, int16_t{1});
+  h.set(plc::ModoJogB8, int16_t{1});
+  host::find_field("TastoPremutoComune")->write(h.shm(), 102.0);
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
     {"full", "every process and option, waterjet type 1", [](host::Host& h) { full(h, 1.0); }},
     {"full-wj2", "every process and option, waterjet type 2", [](host::Host& h) { full(h, 2.0); }},
+    {"screens", "plasma, manual jog, the screen holding an override key", screens},
 };
 
 }  // namespace

@@ -70,8 +70,15 @@ class RandomContent {
         -std::numeric_limits<double>::infinity(), DBL_MAX, -DBL_MAX, 1e308, -1e308, 2147483648.0,
         -2147483649.0, 4294967296.0, 9223372036854775808.0, -9223372036854775808.0, 1.8446744073709552e19,
         DBL_TRUE_MIN, -0.0, 0.0, 0.5, -0.5, 1e-300, 65536.0, -32769.0};
-    if (below(3) == 0) return static_cast<double>(static_cast<int>(below(40)) - 8);  // switches, types, counts
-    return kSpecial[below(std::size(kSpecial))];
+    // The codes, pages and sets that the operator screens write.
+    static const double kScreenCodes[] = {
+        101, 102, 103, 104, 105, 106, 201, -201, -301, -602, -603, -604, -101, -1000, -1001, 32, 64, 128,
+        512, 1024.5, 4294967297.0, 0.25, 300, 2147483.648};
+    switch (below(4)) {
+      case 0: return static_cast<double>(static_cast<int>(below(40)) - 8);  // switches, types, counts
+      case 1: return kScreenCodes[below(std::size(kScreenCodes))];
+      default: return kSpecial[below(std::size(kSpecial))];
+    }
   }
 
   // An integer a careless index or count would take: an edge of its width,
@@ -79,12 +86,15 @@ class RandomContent {
   int64_t edge(int bits, bool is_signed) {
     const int64_t max = is_signed ? (int64_t{1} << (bits - 1)) - 1 : (int64_t{1} << bits) - 1;
     const int64_t min = is_signed ? -max - 1 : 0;
-    switch (below(6)) {
+    switch (below(7)) {
       case 0: return max;
       case 1: return min;
       case 2: return is_signed ? -1 : max - 1;
       case 3: return 0;
       case 4: return below(64);  // steps, indices, counts
+      case 5:
+        if (is_signed && bits == 16) return -static_cast<int64_t>(145 + below(265));  // CNC key codes
+        [[fallthrough]];
       default: return static_cast<int64_t>(rng_());
     }
   }
@@ -102,7 +112,9 @@ class RandomContent {
       case host::FieldRef::Word: plc::bytes::store16(p, static_cast<uint16_t>(edge(16, true))); break;
       case host::FieldRef::UWord: plc::bytes::store16(p, static_cast<uint16_t>(edge(16, false))); break;
       case host::FieldRef::DWord: plc::bytes::store32(p, static_cast<uint32_t>(edge(32, below(2) != 0))); break;
+      case host::FieldRef::Long: plc::bytes::store32(p, static_cast<uint32_t>(edge(32, true))); break;
       case host::FieldRef::Double: put_double(p, special()); break;
+      case host::FieldRef::SetBit: break;  // a bit of a named double, which has its own turn
     }
   }
 
@@ -149,6 +161,11 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
     if (content.below(16) == 0) {
       ASSERT_EQ(h.bind(), 1);
     }
+    // A key of the CNC keyboard now and then (the host writes the key event
+    // itself): the codes that the screens' windows answer to, or any.
+    if (content.below(2) == 0)
+      h.cnc_key(static_cast<int16_t>(content.below(2) ? -145 - static_cast<int>(content.below(265))
+                                                       : static_cast<int>(content.below(65536))));
     for (int s = 0; s < 4; ++s) ASSERT_EQ(h.scan(), 0);
     ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
     for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();

@@ -241,7 +241,7 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
   for (const host::Call& c : h.calls())
     if (services.empty() || services.back() != c.name) services.push_back(c.name);
   EXPECT_EQ(services, (std::vector<std::string>{"get_path_root_cnc", "IOPLCRunFileExeEx", "lotime",
-                                                "lotime_kelvo", "GestCncKey"}));
+                                                "lotime_kelvo", "GestCncKey", "IOPLCReadCNCLanguage"}));
 }
 
 TEST(ScanGates, TheWaterjetTaskGetsTheTypeTruncatedTowardZero) {
