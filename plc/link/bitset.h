@@ -28,6 +28,12 @@ constexpr double with(double set, unsigned n, bool on) {
   return static_cast<double>(b);
 }
 
+// The set with the bits of mask replaced by those of value, stored back as
+// with() stores it.
+constexpr double with_bits(double set, uint32_t mask, uint32_t value) {
+  return static_cast<double>((bits(set) & ~mask) | (value & mask));
+}
+
 // The set of bit n alone.
 constexpr double only(unsigned n) { return n < kBits ? static_cast<double>(1u << n) : 0.0; }
 

@@ -164,19 +164,32 @@ void passo_jog() {
   set(PassoJogVisualizzato, PassoJog / 1000.0);
 }
 
-// Soft key k of the common keys: its lamp, enabled and visible bits.
-void tasto(unsigned k, bool spia, bool abilitato, bool visibile) {
-  set_bit(StatoTastiComuni, k, spia);
-  set_bit(AbilitazioneTastiComuni, k, abilitato);
-  set_bit(VisibilitaTastiComuni, k, visibile);
-}
+// A group of common soft keys: the lamp, enabled and visible bit of each key
+// k, written into the three sets together once the group is complete.
+struct TastiComuni {
+  uint32_t gruppo = 0, spie = 0, abilitati = 0, visibili = 0;
+  void tasto(unsigned k, bool spia, bool abilitato, bool visibile) {
+    const uint32_t b = 1u << k;
+    gruppo |= b;
+    if (spia) spie |= b;
+    if (abilitato) abilitati |= b;
+    if (visibile) visibili |= b;
+  }
+  void scrivi() const {
+    set_bits(StatoTastiComuni, gruppo, spie);
+    set_bits(AbilitazioneTastiComuni, gruppo, abilitati);
+    set_bits(VisibilitaTastiComuni, gruppo, visibili);
+  }
+};
 
 // 9. Soft keys 24 to 26.
 void tasti_24_26() {
   const bool jog = selettore_jog_ba_b8();
-  tasto(24, false, jog, jog);
-  tasto(25, false, jog && SegnaleCnc0A == 0, jog);
-  tasto(26, false, jog && SegnaleCnc0A == 0, jog);
+  TastiComuni t;
+  t.tasto(24, false, jog, jog);
+  t.tasto(25, false, jog && SegnaleCnc0A == 0, jog);
+  t.tasto(26, false, jog && SegnaleCnc0A == 0, jog);
+  t.scrivi();
 }
 
 // A key event of the CNC keyboard with one of these codes.
@@ -243,26 +256,28 @@ void stato_201() {
 // 13. Soft keys 0 to 19: the CNC's jog, modes, cycle and jog selectors.
 void tasti_0_19() {
   const bool ciclo = CicloAttivo != 0, segnale52 = SegnaleCnc52 != 0;
-  tasto(0, JogMenoCnc != 0, JogPiuCnc == 0, true);
-  tasto(1, JogPiuCnc != 0, JogMenoCnc == 0, true);
-  tasto(2, ModoManuale != 0, true, true);
-  tasto(3, ModoMdi != 0, true, true);
-  tasto(4, ModoAzzeramento != 0, true, true);
-  tasto(5, ModoAutomatico != 0, true, true);
-  tasto(6, SegnaleCnc54 != 0, ModoAutomatico != 0, true);
-  tasto(7, ModoRiposizionamento != 0, ModoAutomatico != 0, true);
-  tasto(8, ModoCnc56 != 0, true, ModoCnc56 != 0);
-  tasto(9, !ciclo && !segnale52, true, true);
-  tasto(10, !ciclo && segnale52, true, true);
-  tasto(11, ciclo && !segnale52, true, true);
-  tasto(12, ciclo && segnale52, true, true);
-  tasto(13, ModoJogBA != 0 || ModoJogB8 != 0, true, true);
-  tasto(14, ModoJogBE != 0 || ModoJogBC != 0, true, true);
-  tasto(15, ModoJogBA != 0 || ModoJogBE != 0, true, true);
-  tasto(16, ModoJogB8 != 0 || ModoJogBC != 0, true, true);
-  tasto(17, SegnaleCnc1A != 0 || SegnaleCnc1C != 0 || SegnaleCnc1E != 0, true, true);
-  tasto(18, ModoCnc56 != 0, true, ModoCnc56 == 0);
-  tasto(19, false, true, !MandrinoNonInUso);
+  TastiComuni t;
+  t.tasto(0, JogMenoCnc != 0, JogPiuCnc == 0, true);
+  t.tasto(1, JogPiuCnc != 0, JogMenoCnc == 0, true);
+  t.tasto(2, ModoManuale != 0, true, true);
+  t.tasto(3, ModoMdi != 0, true, true);
+  t.tasto(4, ModoAzzeramento != 0, true, true);
+  t.tasto(5, ModoAutomatico != 0, true, true);
+  t.tasto(6, SegnaleCnc54 != 0, ModoAutomatico != 0, true);
+  t.tasto(7, ModoRiposizionamento != 0, ModoAutomatico != 0, true);
+  t.tasto(8, ModoCnc56 != 0, true, ModoCnc56 != 0);
+  t.tasto(9, !ciclo && !segnale52, true, true);
+  t.tasto(10, !ciclo && segnale52, true, true);
+  t.tasto(11, ciclo && !segnale52, true, true);
+  t.tasto(12, ciclo && segnale52, true, true);
+  t.tasto(13, ModoJogBA != 0 || ModoJogB8 != 0, true, true);
+  t.tasto(14, ModoJogBE != 0 || ModoJogBC != 0, true, true);
+  t.tasto(15, ModoJogBA != 0 || ModoJogBE != 0, true, true);
+  t.tasto(16, ModoJogB8 != 0 || ModoJogBC != 0, true, true);
+  t.tasto(17, SegnaleCnc1A != 0 || SegnaleCnc1C != 0 || SegnaleCnc1E != 0, true, true);
+  t.tasto(18, ModoCnc56 != 0, true, ModoCnc56 == 0);
+  t.tasto(19, false, true, !MandrinoNonInUso);
+  t.scrivi();
 }
 
 // 15. The PC shutdown: -602 arms it, -603 carries it out while armed, -604
@@ -284,10 +299,12 @@ void spegnimento_pc(bool ripresa) {
 
 // Soft keys 20 to 23: machine on, shutdown armed, and its two keys.
 void tasti_20_23() {
-  tasto(20, SpiaAccensione, !SpegnimentoPcArmato, true);
-  tasto(21, SpegnimentoPcArmato, !SpiaAccensione, true);
-  tasto(22, false, true, SpegnimentoPcArmato);
-  tasto(23, false, true, SpegnimentoPcArmato);
+  TastiComuni t;
+  t.tasto(20, SpiaAccensione, !SpegnimentoPcArmato, true);
+  t.tasto(21, SpegnimentoPcArmato, !SpiaAccensione, true);
+  t.tasto(22, false, true, SpegnimentoPcArmato);
+  t.tasto(23, false, true, SpegnimentoPcArmato);
+  t.scrivi();
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ void scelta_pagina();
 inline bool bit(Double set_field, unsigned n) { return bitset::test(set_field, n); }
 // Bit n of a set changed by a read-modify-write of the whole double.
 inline void set_bit(Double set_field, unsigned n, bool on) { set(set_field, bitset::with(set_field, n, on)); }
+// The bits of mask changed to those of value in one read-modify-write (the
+// keys of a page or a group written together).
+inline void set_bits(Double set_field, uint32_t mask, uint32_t value) {
+  set(set_field, bitset::with_bits(set_field, mask, value));
+}
 
 // The families of the exchange block that the windows address by offset:
 // the edit fields of the windows, the running-time counters and the
