@@ -1,5 +1,9 @@
 #include "fittings.h"
 
+#include <stdexcept>
+
+#include "field_registry.h"
+#include "shared/ARETPLC.h"
 #include "shared/DATI_PLC.h"
 #include "shared/N_AREC.h"
 #include "shared/N_CANCEL.h"
@@ -12,6 +16,40 @@ namespace {
 void bare(host::Host&) {}
 
 void plasma1(host::Host& h) { h.set(plc::TipoPlasma1, 1.0); }
+
+// The plasma machine switched on: the machine-on input and the machine's
+// other inputs held by the host, and the alarm of the machine off reset.
+// The scans that bring it there are the fitting's own.
+void plasma_on(host::Host& h) {
+  plasma1(h);
+  for (const char* input : {"IngressoMacchinaAccesa", "ConsensoProcesso", "Ingresso7", "IngressoEsterno1"})
+    h.force(*host::find_field(input), 1);
+  h.run_for(2.1);
+  h.force(*host::find_field("ResetCnc"), 1, 1);
+  h.scans(2);
+  // With init scans only (the init_scan rows) the start-up clears the inputs
+  // on every scan, and the machine stays off.
+  const bool past_init_scans = h.scan_count() > static_cast<uint64_t>(h.options().init_scans);
+  if (past_init_scans && (!h.get(plc::MacchinaAccesa) || h.get(plc::AllarmePlc) != 0))
+    throw std::runtime_error("plasma-on: the machine did not come on without alarms");
+}
+
+// CNC requests and commands that wait on every scan, on the plasma machine
+// switched on in automatic: every routine request pending and shown, an MDI
+// line that the CNC does not take (qalcmd on every scan), a program-status
+// save that the host refuses, and the part-program sequence waiting for the
+// CNC to work. The scans that bring it there are the fitting's own.
+void cnc_waiting(host::Host& h) {
+  for (const char* f : {"ModoAutomatico", "SegnaleCnc5A", "SegnaleCnc58"}) h.force(*host::find_field(f), 1);
+  h.answer("SaveProgramStatus", 1);
+  plasma_on(h);
+  h.set(plc::RichiesteCncA, uint16_t{0xefff});
+  h.set(plc::RichiesteCncB, uint16_t{0x3fff});
+  h.set(plc::RichiesteCncC, uint16_t{0x03ff});
+  h.set(plc::PassoComandoMdi, plc::PassiComandoMdi::InvioComando);
+  h.set(plc::PassoProgramma, plc::PassiProgramma::AttesaLavoro);
+  h.set(plc::RichiestaSalvaStatoProgramma, true);
+}
 
 // Every process and every option that the scan tests before calling a task.
 void full(host::Host& h, double waterjet_type) {
@@ -36,21 +74,91 @@ void full(host::Host& h, double waterjet_type) {
   h.set(plc::AbilitaGestCncKey, true);
 }
 
-// The machine-line screens at work on the plasma machine: manual mode with
-// a jog selector of the CNC, and the screen holding the feed-override key.
-void screens(host::Host& h) {
+// Manual mode, a CNC jog of axis 1 held from the panel while the CNC jogs,
+// and the panel joystick. The machine on (the done bit of its input timer)
+// and the held key are forced, as the init scans clear them.
+void jog(host::Host& h) {
+  h.set(plc::PanelKeyboardEnable, true);
+  h.set(plc::ModoManuale, int16_t{1});
+  h.jog.cnc_jog = true;
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.force(*host::find_field("TastoJogPiu1"), 1);
+}
+
+// A cut running in a part program: the machine on (its input held for the
+// 2 s of the machine-state task, and the done bit of its timer held),
+// the CNC in cycle, function 50, and the process output of the technology
+// held as its process task holds it while it cuts.
+void cutting(host::Host& h, const char* process_output) {
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.run_for(2.5);
+  h.function_a(50);
+  h.scan();
+  h.force(*host::find_field(process_output), 1);
+}
+
+// Torch 1 cutting: the time counters and the path lengths at work.
+void cut(host::Host& h) {
   plasma1(h);
+  cutting(h, "TorciaOn1");
+}
+
+// An oxy-fuel cut after its pierce, the CNC owning the feed override: the
+// override ramp at work for its 2 s, then held at 100 %.
+void oxy_cut(host::Host& h) {
+  h.set(plc::TipoOssi, 1.0);
+  h.set(plc::AbilitaGestCncKey, true);
+  h.set(plc::TempoRampaOverrideOssi, 2.0);
+  cutting(h, "TaglioOssiAttivo");
+}
+
+// A waterjet machine with two pumps of type 2, both heads active, the pumps
+// started by M70 and by the screens and ready. The machine-on state is held
+// as the machine state task gives it; the idle time-out is off, so that the
+// pumps stay on.
+void waterjet_pumps(host::Host& h) {
+  h.set(plc::TipoWaterJet, 1.0);
+  h.set(plc::TipoPompa1, 2.0);
+  h.set(plc::TipoPompa2, 2.0);
+  h.set(plc::DuePompe, 1.0);
+  h.set(plc::DefaultsWritten, true);
+  h.set(plc::TempoPompaInattiva, uint16_t{0});
+  h.set(plc::TestaWj1Attiva, true);
+  h.set(plc::TestaWj2Attiva, true);
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.scans(300);
+  h.function_a(70);
+  h.scan();
+  h.set(plc::AvvioPompa1, true);
+  h.set(plc::AvvioPompa2, true);
+  h.scans(400);
+}
+
+// The machine-line screens at work on the plasma machine switched on:
+// manual mode with a jog selector of the CNC, and the screen holding the
+// feed-override key.
+void screens(host::Host& h) {
   h.set(plc::ModoManuale, int16_t{1});
   h.set(plc::ModoJogB8, int16_t{1});
+  plasma_on(h);
   host::find_field("TastoPremutoComune")->write(h.shm(), 102.0);
 }
 
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
+    {"plasma-on", "plasma1, switched on and reset, its inputs present", plasma_on},
     {"full", "every process and option, waterjet type 1", [](host::Host& h) { full(h, 1.0); }},
     {"full-wj2", "every process and option, waterjet type 2", [](host::Host& h) { full(h, 2.0); }},
-    {"screens", "plasma, manual jog, the screen holding an override key", screens},
+    {"jog", "manual, a CNC jog of axis 1 held from the panel", jog},
+    {"cut", "plasma, torch 1 cutting in a part program", cut},
+    {"oxy-cut", "oxy-fuel cutting after its pierce, the override ramp", oxy_cut},
+    {"wj-pumps", "waterjet type 1, two pumps of type 2 on and ready", waterjet_pumps},
+    {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
+    {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
 };
 
 }  // namespace

@@ -7,6 +7,10 @@ const Call& CallLog::record(Call&& call) {
   return calls_.back();
 }
 
+void CallLog::note(const char* field, double value) {
+  if (!calls_.empty()) calls_.back().seen.push_back({field, value});
+}
+
 std::vector<Call> CallLog::named(const std::string& name) const {
   std::vector<Call> out;
   for (const Call& c : calls_)

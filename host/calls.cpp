@@ -1,5 +1,7 @@
 #include "calls.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace host {
@@ -7,6 +9,12 @@ namespace host {
 const std::string& Call::text(size_t k) const {
   static const std::string empty;
   return k < args.size() ? args[k].text : empty;
+}
+
+double Call::saw(const std::string& field) const {
+  for (const Seen& x : seen)
+    if (field == x.field) return x.value;
+  return std::nan("");
 }
 
 std::string Call::str() const {
@@ -31,7 +39,16 @@ std::string Call::str() const {
         break;
     }
   }
-  return s + ')';
+  s += ')';
+  for (size_t k = 0; k < seen.size(); ++k) {
+    s += k ? ", " : " saw ";
+    s += seen[k].field;
+    s += ' ';
+    // The shortest form that reads back as the same double.
+    const auto r = std::to_chars(buf, buf + sizeof buf, seen[k].value);
+    s.append(buf, r.ptr);
+  }
+  return s;
 }
 
 }  // namespace host

@@ -23,8 +23,14 @@
 #include "call_log.h"
 #include "can_buffers.h"
 #include "clock.h"
+#include "cnc_cycle.h"
+#include "events.h"
 #include "files.h"
+#include "jog.h"
 #include "keys.h"
+#include "overrides.h"
+#include "routines.h"
+#include "scan_period.h"
 #include "station.h"
 #include "time_block.h"
 #include "timers.h"
@@ -145,12 +151,18 @@ class Host {
   Clock clock{*this};
   Timers timers{*this};
   Keys keys{*this};
+  Jog jog{*this};  // after the keys: it plays the jog keys they took
   AuxFunctions functions{*this};
+  EventChannels events{*this};
+  ScanPeriod scan_period{*this};
+  Overrides overrides{*this};
   FileServices files{*this};
   Station station{*this};
   Variables vars{*this};
   CanBuffers can{*this};
   TimeBlock time_block{*this};
+  CncCycle cnc{*this};
+  Routines routines{*this};
   CallLog call_log{*this};
 };
 

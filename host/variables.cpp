@@ -11,9 +11,18 @@ Variables::Key key_of(const Call& c) {
 }
 }  // namespace
 
+void Variables::set_cnc(int cls, int number, double v) {
+  const Key k{cls, number, -1, -1};
+  cnc[k] = v;
+  failing.erase(k);
+}
+
+void Variables::fail_cnc(int cls, int number) { failing.insert({cls, number, -1, -1}); }
+
 // A CNC variable of class 1 is a word, of class 2 a long, of class 4 a double.
 Variables::Variables(Host& host) : Peripheral(host) {
   serve("read_var", [this](const Call& c) {
+    if (failing.count(key_of(c))) return reply(-1);
     auto it = cnc.find(key_of(c));
     const double v = it == cnc.end() ? 0.0 : it->second;
     uint8_t* dst = static_cast<uint8_t*>(const_cast<void*>(c.p(4)));

@@ -1,9 +1,11 @@
 // CNC variables (read_var, write_var) by class, number, element and axis,
 // and the user variables: words (u_rdw, u_wrw) and doubles (u_rdf, u_wrf),
-// numbered apart.
+// numbered apart. A variable that nobody has set reads as 0; a variable made
+// to fail answers read_var with an error and writes nothing.
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "peripheral.h"
@@ -16,6 +18,13 @@ class Variables : public Peripheral {
 
   using Key = std::tuple<int, int, int, int>;  // class, number, element, axis
   std::map<Key, double> cnc;
+  std::set<Key> failing;  // read_var answers -1 for these and writes nothing
+
+  // A CNC variable of the whole machine (element and axis -1), as the CNC
+  // holds it from now on; it reads again if it was made to fail.
+  void set_cnc(int cls, int number, double v);
+  // From now on read_var of this variable fails.
+  void fail_cnc(int cls, int number);
   std::map<int, int16_t> user_words;
   std::map<int, double> user_doubles;
 };

@@ -65,7 +65,17 @@ bool post_repeated_key_when_free(uint8_t code);
 // Called once at the start of every scan.
 void mailbox_new_scan();
 
+// The result of a host call that a task keeps and tests at once, in the
+// same scan; shared by the tasks, but no value passes from one to another
+// through it.
+inline uint16_t esito;
+
 // A posted key that the host has taken.
 inline bool key_taken(uint8_t code) { return RichiestaTasto && TastoOccupato && CodiceTasto == code; }
+
+// The command line of the MDI command sequence: the screens write it, then
+// start the sequence (PassoComandoMdi) while it is idle. It is handed to the
+// CNC zero-terminated whatever was written into it.
+inline char PercorsoFile[50];
 
 }  // namespace plc

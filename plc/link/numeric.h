@@ -49,4 +49,11 @@ constexpr int32_t mod_i32(int32_t a, int32_t b) {
 constexpr uint32_t div_u32(uint32_t a, uint32_t b) { return b == 0 ? 0 : a / b; }
 constexpr uint32_t mod_u32(uint32_t a, uint32_t b) { return b == 0 ? 0 : a % b; }
 
+// Neither a NaN nor an infinity.
+constexpr bool is_finite(double d) { return __builtin_isfinite(d); }
+// The magnitude and the square root of a double, computed inline (the
+// library has no errno: a negative or NaN argument gives a NaN).
+constexpr double magnitude(double d) { return __builtin_fabs(d); }
+inline double square_root(double d) { return __builtin_sqrt(d); }
+
 }  // namespace plc

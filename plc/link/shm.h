@@ -35,6 +35,12 @@ inline Value<T>::operator T() const {
   return get(*this);
 }
 
+// Where a field lies, for a host service that writes it in place.
+template <class T>
+inline void* address_of(Value<T> f) {
+  return at(f.area, f.offset);
+}
+
 namespace checked {
 
 template <class A, class B> inline constexpr bool same = false;

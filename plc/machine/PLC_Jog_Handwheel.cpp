@@ -1,9 +1,207 @@
-// Jog axis choice, CNC jog keys, handwheels and the PLC's direct jog.
-// Not written yet: the scan already calls it in its place.
+// Manual motion: the jog axis of the CNC kept on a fitted axis, the panel's
+// jog keys choosing it, the handwheel scale and the host's jog and handwheel
+// state, and the panel's jog keys turned into the CNC's jog keys through the
+// key mailbox. The PLC's direct jog comes last, on scans with ModoJog = 1.0.
+#include "link/conventions.h"
 #include "link/tasks.h"
+#include "shared/N_VERRE.h"
 
 namespace plc {
 
-void PLC_Jog_Handwheel() {}
+// Steps of the jog-key sequence.
+enum class PassiJogTasti : uint8_t {
+  Riposo = 0,
+  AvvioPiu = 10,       // post the plus key
+  RilascioPiu = 11,    // held jog: wait for the release
+  PiuMantenuto = 12,   // held jog: it runs until the next press
+  StopPiu = 20,        // post the stop key of the plus jog
+  AvvioMeno = 30,
+  RilascioMeno = 31,
+  MenoMantenuto = 32,
+  StopMeno = 40,
+};
+
+#include "PLC_Jog_Handwheel.fields"
+
+namespace {
+
+// Handwheel axis selector type; with 0 no selector is read.
+uint8_t TypeVol;
+
+// The CNC's jog keys.
+constexpr uint8_t kTastoJogPiu = 0xa3;
+constexpr uint8_t kTastoJogMeno = 0xa4;
+constexpr uint8_t kTastoStopPiu = 0xb5;
+constexpr uint8_t kTastoStopMeno = 0xb4;
+
+// One rung of the jog-axis chain: the jog axis moves on from an axis that is
+// not fitted. AsseJog is only compared, so any value is harmless; above 13
+// no rung moves it.
+void salta(uint8_t asse, uint8_t successivo, bool non_montato) {
+  if (AsseJog == asse && non_montato) set(AsseJog, successivo);
+}
+
+// The panel's jog inputs, in the order in which they choose the jog axis.
+struct IngressiJog {
+  uint8_t asse;
+  Bit piu, meno;
+};
+inline constexpr IngressiJog kIngressiJog[] = {
+    {0, TastoJogPiu0, TastoJogMeno0},    {1, TastoJogPiu1, TastoJogMeno1},
+    {2, TastoJogPiu2, TastoJogMeno2},    {4, TastoJogPiu4, TastoJogMeno4},
+    {5, TastoJogPiu5, TastoJogMeno5},    {6, TastoJogPiu6, TastoJogMeno6},
+    {7, TastoJogPiu7, TastoJogMeno7},    {8, TastoJogPiu8, TastoJogMeno8},
+    {10, TastoJogPiu10, TastoJogMeno10}, {11, TastoJogPiu11, TastoJogMeno11},
+    {12, TastoJogPiu12, TastoJogMeno12}, {13, TastoJogPiu13, TastoJogMeno13},
+};
+
+// CNC jog: the flags from every jog input, and the last axis in table order
+// with an input pressed becomes the jog axis.
+void tasti_jog_cnc() {
+  bool piu = TastoJogPiuComune;
+  bool meno = TastoJogMenoComune;
+  for (const IngressiJog& t : kIngressiJog) {
+    piu = piu || t.piu;
+    meno = meno || t.meno;
+  }
+  set(JogPiuPremuto, piu);
+  set(JogMenoPremuto, meno);
+  for (const IngressiJog& t : kIngressiJog)
+    if (t.piu || t.meno) set(AsseJog, t.asse);
+}
+
+// The mailbox terms of the start condition, which the stop steps test too.
+bool tastiera_libera() { return TastieraCncPronta && !TastoCncPremuto && !TastoOccupato && !RichiestaTasto; }
+
+// The start condition S.
+bool avvio_possibile() {
+  return ModoManuale != 0 && AssiFermi != 0 && tastiera_libera() && SegnaleCnc1A == 0 && !cnc_reset() &&
+         AllarmeCnc == 0;
+}
+
+// A jog key of this task's that the CNC has not taken yet.
+bool tasto_proprio_in_attesa() {
+  const uint8_t k = CodiceTasto;
+  return RichiestaTasto && !TastoOccupato &&
+         (k == kTastoJogPiu || k == kTastoJogMeno || k == kTastoStopPiu || k == kTastoStopMeno);
+}
+
+// Steps 10 and 30: the start key is posted at once, over a key that another
+// task posted and the host has not taken (the rule of the keys posted at
+// once). A key that the host has just taken is another matter: the closing
+// logic of this scan withdraws the request, and a key posted over it would
+// go with it unread; the step waits that one scan.
+void avvio(uint8_t tasto, PassiJogTasti mantenuto, PassiJogTasti stop) {
+  if (TastoOccupato) return;
+  post_key_now(tasto);
+  set(PassoJogTasti, JogMantenuto ? mantenuto : stop);
+}
+
+// Steps 20 and 40: the stop key waits for the mailbox as the start did, and
+// for both jog flags to be clear, so that no jog key is still pressed when
+// the jog stops (a key still pressed would start a new jog at once).
+void stop(uint8_t tasto) {
+  if (JogPiuPremuto || JogMenoPremuto || TastoCncPremuto || TastoOccupato) return;
+  if (post_key_when_free(tasto)) set(PassoJogTasti, PassiJogTasti::Riposo);
+}
+
+// The jog-key sequence: the CNC jogs while a key is held and stops on the
+// release; with JogMantenuto a press starts the jog and the next press of any
+// jog key, once released, stops it.
+void sequenza_tasti_jog() {
+  if (PassoJogTasti != PassiJogTasti::Riposo && (!MacchinaAccesa || cnc_reset())) {
+    set(PassoJogTasti, PassiJogTasti::Riposo);
+    if (tasto_proprio_in_attesa()) set(RichiestaTasto, false);
+  }
+  switch (PassoJogTasti) {
+    case PassiJogTasti::Riposo: {
+      const bool s = avvio_possibile();
+      if (s && JogPiuPremuto) set(PassoJogTasti, PassiJogTasti::AvvioPiu);
+      if (s && JogMenoPremuto) set(PassoJogTasti, PassiJogTasti::AvvioMeno);
+      break;
+    }
+    case PassiJogTasti::AvvioPiu:
+      avvio(kTastoJogPiu, PassiJogTasti::RilascioPiu, PassiJogTasti::StopPiu);
+      break;
+    case PassiJogTasti::RilascioPiu:
+      if (!JogPiuPremuto) set(PassoJogTasti, PassiJogTasti::PiuMantenuto);
+      break;
+    case PassiJogTasti::PiuMantenuto:
+      if (JogPiuPremuto || JogMenoPremuto) set(PassoJogTasti, PassiJogTasti::StopPiu);
+      break;
+    case PassiJogTasti::StopPiu:
+      stop(kTastoStopPiu);
+      break;
+    case PassiJogTasti::AvvioMeno:
+      avvio(kTastoJogMeno, PassiJogTasti::RilascioMeno, PassiJogTasti::StopMeno);
+      break;
+    case PassiJogTasti::RilascioMeno:
+      if (!JogMenoPremuto) set(PassoJogTasti, PassiJogTasti::MenoMantenuto);
+      break;
+    case PassiJogTasti::MenoMantenuto:
+      if (JogPiuPremuto || JogMenoPremuto) set(PassoJogTasti, PassiJogTasti::StopMeno);
+      break;
+    case PassiJogTasti::StopMeno:
+      stop(kTastoStopMeno);
+      break;
+  }
+}
+
+}  // namespace
+
+void PLC_Jog_Handwheel() {
+  // 1. Init scans.
+  if (PrimoCiclo != 0) {
+    TypeVol = 0;
+    set(Word1c4eBit11, true);
+    if (Aretplc32 != 0) set(Aretplc32, 0);
+  }
+
+  // 2. The jog axis moves off the axes that are not fitted, each rung on
+  // the axis the one before left, so that one scan passes several in a row;
+  // axes 0 and 1 are always fitted, and the chain ends on axis 0.
+  salta(2, 3, PresenzaFresa == 0.0);
+  salta(3, 4, StatoAsse3Bit11);
+  salta(4, 5, TipoWaterJet == 0.0);
+  salta(5, 6, TipoPlasma1 == 0.0);
+  salta(6, 7, TipoPlasma2 == 0.0);
+  salta(7, 8, PresenzaAssi7e8 == 0.0);
+  salta(8, 9, PresenzaAssi7e8 == 0.0);
+  salta(9, 10, PresenzaFresa == 0.0);
+  salta(10, 11, TecnologiaAsse10 == 0.0);
+  salta(11, 12, TecnologiaAsse11 == 0.0);
+  salta(12, 13, PresenzaAsse12 == 0.0);
+  salta(13, 0, PresenzaAsse13 == 0.0);
+
+  // 3. The host's jog state.
+  modijog();
+  set(Word1c5cBit8, true);
+
+  // 4-5. Handwheel.
+  set(ScalaVolantino, TastaturaTesta1 || TastaturaTesta2 ? 1.0 : 0.1);
+  if (SegnaleCnc28 == 0 && SegnaleCnc2A == 0 && AbilitaAltezzaCnc1 == 0 && AbilitaAltezzaCnc2 == 0 &&
+      ModoManuale != 0)
+    aggvol();
+
+  // 6-7. The jog flags: from every jog input and with the choice of the jog
+  // axis for the CNC's jog, from the two common inputs for the PLC's direct
+  // jog. With any other ModoJog both are clear, so that a jog key held when
+  // the mode changed does not keep the CNC jogging.
+  if (ModoJog == 0.0) {
+    tasti_jog_cnc();
+  } else if (ModoJog == 1.0) {
+    set(JogPiuPremuto, TastoJogPiuComune);
+    set(JogMenoPremuto, TastoJogMenoComune);
+  } else {
+    set(JogPiuPremuto, false);
+    set(JogMenoPremuto, false);
+  }
+
+  // 8. The CNC's jog keys, in both modes.
+  sequenza_tasti_jog();
+
+  // 9. The PLC's direct jog and the joystick channels come here, on scans
+  // with ModoJog = 1.0 (not written yet).
+}
 
 }  // namespace plc

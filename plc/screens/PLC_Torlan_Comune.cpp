@@ -324,6 +324,9 @@ void PLC_Torlan_Comune() {
     set(FinestreComuni, 0.0);
     set(PassoJogDigitato1, 0.0);
     set(PassoJogDigitato2, 0.0);
+    // No jog axis chosen yet: a block left at zero would choose axis 0 on
+    // the first scan and take the jog axis away from the jog task.
+    set(SelezioneAsseJog, -1.0);
     return;
   }
 

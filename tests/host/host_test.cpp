@@ -236,6 +236,17 @@ TEST_F(Internal, CncAndUserVariables) {
   EXPECT_EQ(write_var(4, 300, -1, 0, &v), 0);
   EXPECT_EQ((h.vars.cnc[{4, 300, -1, 0}]), 7.75);
 
+  // A read made to fail answers an error and leaves the destination alone,
+  // until the variable is set again.
+  h.vars.set_cnc(1, 1057, 0x400);
+  h.vars.fail_cnc(1, 1057);
+  w = 5;
+  EXPECT_LT(read_var(1, 1057, -1, -1, &w), 0);
+  EXPECT_EQ(w, 5);
+  h.vars.set_cnc(1, 1057, 0x401);
+  EXPECT_EQ(read_var(1, 1057, -1, -1, &w), 0);
+  EXPECT_EQ(w, 0x401);
+
   u_wrw(10, -2);
   u_wrf(10, 3.5);  // a separate numbering
   EXPECT_EQ(u_rdw(10), -2);

@@ -112,6 +112,7 @@ TEST_F(Internal, APostAtOnceReplacesAPendingCode) {
 // that found it busy, and takes it again when nobody waits.
 TEST_F(Internal, ARepeatedKeyGivesWayToAWaitingPost) {
   set(TastieraCncPronta, true);
+  mailbox_new_scan();  // two scans with no post: nobody waits
   mailbox_new_scan();
   EXPECT_TRUE(post_repeated_key_when_free(0x98));
   EXPECT_FALSE(post_key_when_free(0xb2)) << "busy: it waits";

@@ -41,10 +41,13 @@ TEST_F(Customer, WritesTheFixedValuesOfTheStandardBuildEveryScan) {
   // Bit 0 cleared, the lamps as their rungs give them (key 201 pressed
   // lights lamp 201), every other bit of the word kept.
   EXPECT_EQ(h.get(plc::UWord{Area::DATI_PLC, 0x1e22}), 0xfffe);
-  EXPECT_EQ(h.get(plc::UWord{Area::DATI_PLC, 0x1e64}), 0xfffe) << "only AssiNonAzzerati of the messages";
+  // Of the messages only AssiNonAzzerati is the hook's; bit 4 is the machine
+  // state's message of the process permission, clear with the machine off.
+  EXPECT_EQ(h.get(plc::UWord{Area::DATI_PLC, 0x1e64}), 0xffee) << "only AssiNonAzzerati of the messages";
   // The customer bits: no warning, hold or alarm, enabled; the pending
-  // request bit and the bits above it are not the hook's.
-  EXPECT_EQ(h.get(plc::UWord{Area::DATI_PLC, 0x16892}), 0xfff4);
+  // request bit (the summary's: no request is pending) and the bits above it
+  // are not the hook's.
+  EXPECT_EQ(h.get(plc::UWord{Area::DATI_PLC, 0x16892}), 0xffe4);
 }
 
 TEST_F(Customer, LampsAndKeyboardBitsFollowTheirRungs) {
@@ -70,7 +73,8 @@ TEST_F(Customer, LampsAndKeyboardBitsFollowTheirRungs) {
       {true, false, false, false, false, false, 2, true, false, false, true, true, true, false},
   };
   for (const Case& c : cases) {
-    h.set(plc::MacchinaAccesa, c.accesa);
+    // The machine state task makes MacchinaAccesa the done bit of timer 12.
+    h.force(named("TimerDone[12]"), c.accesa);
     set("TastoPremutoComune", c.tasto201 ? 201.0 : 0.0);  // the screen's key 201
     h.set(plc::IngressoMacchinaAccesa, c.ingresso);
     h.set(plc::AbilitaGestCncKey, c.gest_cnc_key);

@@ -1,9 +1,19 @@
 // The key mailbox across the scans, as a task sees it.
 #include "fixture.h"
+#include "shared/N_AREC.h"
 
 namespace {
 
-TEST_F(Plc, APostedKeyIsFreeAgainTwoScansLater) {
+// The CNC in a mode in which the cut control posts no idle key (ModoCnc56
+// set), so that the mailbox holds only the keys of the test.
+struct Mailbox : Plc {
+  void SetUp() override {
+    Plc::SetUp();
+    h.set(plc::ModoCnc56, int16_t{1});
+  }
+};
+
+TEST_F(Mailbox, APostedKeyIsFreeAgainTwoScansLater) {
   h.scans(2);  // past the init scans
   // Scan n posts (here: just before it, as the task's rung would write it).
   set("CodiceTasto", 0x94);
@@ -18,7 +28,7 @@ TEST_F(Plc, APostedKeyIsFreeAgainTwoScansLater) {
   EXPECT_EQ(h.keys.taken, std::vector<uint8_t>{0x94});
 }
 
-TEST_F(Plc, AKeyWaitsWhileTheKeyboardIsNotReady) {
+TEST_F(Mailbox, AKeyWaitsWhileTheKeyboardIsNotReady) {
   h.keys.keyboard_ready = false;
   h.scans(2);
   EXPECT_EQ(field("TastieraCncPronta"), 0);

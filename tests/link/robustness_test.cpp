@@ -13,8 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "field_registry.h"
 #include "host.h"
@@ -59,6 +62,17 @@ class RandomContent {
   }
 
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+  // The CNC variables that the tasks read: a word, a double that careless
+  // code fears, or a read that fails.
+  void vary(host::Variables& vars) {
+    const std::pair<int, int> read[] = {{1, 1912}, {1, 1057}, {4, 1002}, {1, 5016}};
+    for (const auto& [cls, number] : read) {
+      if (below(4) == 0) vars.fail_cnc(cls, number);
+      else vars.set_cnc(cls, number, cls == 1 ? static_cast<double>(static_cast<int16_t>(rng_())) : special());
+    }
+  }
+
+  double any_double() { return special(); }
 
  private:
   static void put_double(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
@@ -70,15 +84,8 @@ class RandomContent {
         -std::numeric_limits<double>::infinity(), DBL_MAX, -DBL_MAX, 1e308, -1e308, 2147483648.0,
         -2147483649.0, 4294967296.0, 9223372036854775808.0, -9223372036854775808.0, 1.8446744073709552e19,
         DBL_TRUE_MIN, -0.0, 0.0, 0.5, -0.5, 1e-300, 65536.0, -32769.0};
-    // The codes, pages and sets that the operator screens write.
-    static const double kScreenCodes[] = {
-        101, 102, 103, 104, 105, 106, 201, -201, -301, -602, -603, -604, -101, -1000, -1001, 32, 64, 128,
-        512, 1024.5, 4294967297.0, 0.25, 300, 2147483.648};
-    switch (below(4)) {
-      case 0: return static_cast<double>(static_cast<int>(below(40)) - 8);  // switches, types, counts
-      case 1: return kScreenCodes[below(std::size(kScreenCodes))];
-      default: return kSpecial[below(std::size(kSpecial))];
-    }
+    if (below(3) == 0) return static_cast<double>(static_cast<int>(below(40)) - 8);  // switches, types, counts
+    return kSpecial[below(std::size(kSpecial))];
   }
 
   // An integer a careless index or count would take: an edge of its width,
@@ -86,15 +93,12 @@ class RandomContent {
   int64_t edge(int bits, bool is_signed) {
     const int64_t max = is_signed ? (int64_t{1} << (bits - 1)) - 1 : (int64_t{1} << bits) - 1;
     const int64_t min = is_signed ? -max - 1 : 0;
-    switch (below(7)) {
+    switch (below(6)) {
       case 0: return max;
       case 1: return min;
       case 2: return is_signed ? -1 : max - 1;
       case 3: return 0;
       case 4: return below(64);  // steps, indices, counts
-      case 5:
-        if (is_signed && bits == 16) return -static_cast<int64_t>(145 + below(265));  // CNC key codes
-        [[fallthrough]];
       default: return static_cast<int64_t>(rng_());
     }
   }
@@ -156,16 +160,17 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
   for (uint64_t round = 0; round < rounds; ++round) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     content.fill(h.shm());
+    content.vary(h.vars);
+    // What the host itself writes before each scan is random too: the scan
+    // period it reports, the CNC's overrides, its event channels.
+    h.scan_period.reported = content.any_double();
+    h.overrides.feed = static_cast<uint8_t>(content.below(256));
+    if (content.below(2)) h.events.raise(0, static_cast<uint16_t>(2 + content.below(2)));
     // Now and then the CNC restarts over what shared memory holds: binding
     // and init scans over random content too.
     if (content.below(16) == 0) {
       ASSERT_EQ(h.bind(), 1);
     }
-    // A key of the CNC keyboard now and then (the host writes the key event
-    // itself): the codes that the screens' windows answer to, or any.
-    if (content.below(2) == 0)
-      h.cnc_key(static_cast<int16_t>(content.below(2) ? -145 - static_cast<int>(content.below(265))
-                                                       : static_cast<int>(content.below(65536))));
     for (int s = 0; s < 4; ++s) ASSERT_EQ(h.scan(), 0);
     ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
     for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();
@@ -179,6 +184,114 @@ INSTANTIATE_TEST_SUITE_P(Libraries, ScansOverRandomContent,
                          [](const ::testing::TestParamInfo<Case>& i) {
                            return std::string(i.param.library.name) + (i.param.misalign ? "_odd" : "_aligned");
                          });
+
+// Random content alone seldom opens a task's gates or reaches its steps: a
+// task's start may need several words at 0 at once, and a step byte its
+// exact step numbers, a sub-task its dispatcher's switches. Each row names a
+// field and the values that reach a branch; before every scan each field
+// takes one of its values, three times in four, over the random content.
+struct Steering {
+  const char* field;
+  std::vector<double> values;
+};
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const Steering kSteering[] = {
+    // The jog-key sequence, the jog-axis chain and the joystick set-up.
+    {"ModoJog", {0.0, 1.0, 2.0, kNaN}},
+    {"PassoJogTasti", {0, 10, 11, 12, 20, 30, 31, 32, 40, 77}},
+    {"AsseJog", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 255}},
+    {"MacchinaAccesa", {0, 1}},
+    {"ModoManuale", {1}},
+    {"AssiFermi", {1}},
+    {"ResetCnc", {0}},
+    {"AllarmeCnc", {0}},
+    {"SegnaleCnc1A", {0}},
+    {"RichiestaTasto", {0, 1}},
+    {"TastoOccupato", {0, 1}},
+    {"JogMantenuto", {0, 1}},
+    {"PanelKeyboardEnable", {1}},
+    {"ModoCnc56", {0, 1}},
+    {"ModoJoystick", {1.0}},
+    // The waterjet pumps behind their dispatcher.
+    {"TipoWaterJet", {1, 2}},
+    {"TipoPompa1", {0, 1, 2, 3, kNaN, 2.5}},
+    {"TipoPompa2", {0, 1, 2, 3, -0.0}},
+    {"DuePompe", {0, 1, 2, kNaN}},
+    {"TecnologiaAttiva", {4, 4, 1}},
+    {"StrobeFunzione", {1, 0}},
+    {"CodiceFunzione", {70, 71, 0}},
+    // The MDI command sequence and the part-program sequencer.
+    {"PassoComandoMdi", {0, 10, 11, 12, 20, 30, 40, 77}},
+    {"PassoProgramma", {0, 1, 10, 20, 30, 40, 50, 77}},
+    {"ModoMdi", {0, 1}},
+    {"ModoAutomatico", {1}},
+    {"CncInLavoro", {0, 1}},
+    {"CicloAttivo", {0}},
+    {"TastieraCncPronta", {1}},
+    {"HmiRequest", {1, 13, 99, 2}},
+    {"AbilitaRichiestaHmiProgramma", {1.0, kNaN}},
+    {"RichiestaSalvaStatoProgramma", {0, 1}},
+    {"RichiestaRipristinoStatoProgramma", {0, 1}},
+    {"TecnologiaAsse0", {0.0, 1.0, 5.0, 6.0, 7.0, kNaN}},
+    {"TecnologiaAsse10", {0.0, 2.0, 3.0, 4.0, -0.0, 1e308}},
+    // The machine-line screens: the common logic running, its held keys,
+    // commands, window commands, jog choices and typed values, and the pages
+    // with their codes; sets written with a fraction, negative or NaN.
+    {"LogicaComuneSospesa", {0, 0, 0, 1}},
+    {"TastoPremutoComune", {101, 102, 103, 104, 105, 106, 201, -1, kNaN}},
+    {"ComandoComune", {201, -201, -301, -602, -603, -604, 0, kNaN}},
+    {"ComandoFinestraComune", {-1, -2, -3, -4, -5, -6, -7, kNaN}},
+    {"SelezioneAsseJog", {-1, 0, 13, 300, 1e10, kNaN, -kNaN}},
+    {"PassoJogDigitato1", {0.25, -1, 0, 2147483.648, kNaN, 1e300}},
+    {"PassoJogDigitato2", {0.5, -1, 0, 1e300, kNaN}},
+    {"ValoreOverrideAvanzamento", {-1, 50, 500, kNaN}},
+    {"ValoreOverrideMandrino", {-1, 50, 500, kNaN}},
+    {"ModoJogB8", {0, 1}},
+    {"FinestreComuni", {0, 1, 16, 1024.5, -1, kNaN}},
+    {"PaginaHmi", {0, -0.0, 1, 2, 3, 4, 8, 16, 32, 64, 128, 512, 4294967297.0, kNaN}},
+    {"ComandoPagina", {-101, 101, -1000, -1001, kNaN}},
+    {"SchermateChiuse", {0, 1}},
+    {"FinestreAperte1", {0, 1024.5, -1, kNaN}},
+};
+
+void steer(host::SharedArea& shm, RandomContent& content) {
+  for (const Steering& s : kSteering) {
+    if (content.below(4) == 0) continue;
+    const std::optional<host::FieldRef> f = host::find_field(s.field);
+    ASSERT_TRUE(f.has_value()) << s.field;
+    f->write(shm, s.values[content.below(static_cast<uint32_t>(s.values.size()))]);
+  }
+}
+
+TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
+  host::Options o;
+  o.library = GetParam().library.path;
+  o.misalign = GetParam().misalign;
+  host::Host h(o);
+  ASSERT_EQ(h.bind(), 1);
+  const uint64_t seed = setting("PLC_ROBUSTNESS_SEED", 20220426) + 1;
+  const uint64_t rounds = setting("PLC_ROBUSTNESS_ROUNDS", kQuickRounds);
+  RandomContent content(seed);
+  for (uint64_t round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+    content.fill(h.shm());
+    if (content.below(16) == 0) {
+      ASSERT_EQ(h.bind(), 1);
+    }
+    for (int s = 0; s < 4; ++s) {
+      steer(h.shm(), content);
+      // A key of the CNC keyboard now and then (the host writes the key
+      // event itself): the codes that the screens' windows answer to, or any.
+      if (content.below(2) == 0)
+        h.cnc_key(static_cast<int16_t>(content.below(2) ? -145 - static_cast<int>(content.below(265))
+                                                         : static_cast<int>(content.below(65536))));
+      ASSERT_EQ(h.scan(), 0);
+    }
+    ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
+    for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();
+    h.clear_calls();
+  }
+}
 
 // The same scans over structures placed at odd addresses leave the same
 // content in every structure.

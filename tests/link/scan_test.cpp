@@ -241,7 +241,9 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
   for (const host::Call& c : h.calls())
     if (services.empty() || services.back() != c.name) services.push_back(c.name);
   EXPECT_EQ(services, (std::vector<std::string>{"get_path_root_cnc", "IOPLCRunFileExeEx", "lotime",
-                                                "lotime_kelvo", "GestCncKey", "IOPLCReadCNCLanguage"}));
+                                                "lotime_kelvo", "read_var", "tasfukelvo", "tastcnc",
+                                                "GestOvrCncMirt", "GestCncKey", "Joystick", "modijog",
+                                                "tst_out", "IOPLCReadCNCLanguage", "read_var"}));
 }
 
 TEST(ScanGates, TheWaterjetTaskGetsTheTypeTruncatedTowardZero) {
@@ -322,6 +324,9 @@ TEST_F(Plc, TheCncKeyServiceRunsWhileItsOptionIsSetAfterTheStartUp) {
 struct Closing : Plc {
   void SetUp() override {
     Plc::SetUp();
+    // The CNC in a mode in which the cut control posts no idle key, so that
+    // the mailbox holds only the keys of the test.
+    h.set(plc::ModoCnc56, int16_t{1});
     h.scans(2);  // past the init scans
   }
 };

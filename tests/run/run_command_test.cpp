@@ -53,8 +53,20 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
     int line;
     const char* message;
   } cases[] = {
-      {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, answer, reset, "
-                                             "run, wait, expect; before them: period, init-scans, machine, watch, show)"},
+      {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, variable, event, "
+                                             "answer, reset, run, wait, expect, cnc; before them: period, init-scans, machine, "
+                                             "watch, show)"},
+      {"cnc", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
+                 "cnc routines after TIME, cnc routines never"},
+      {"cnc on now", 1, "'cnc on' takes nothing more"},
+      {"cnc runs", 1, "'cnc runs' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
+      {"cnc answers qalcmd", 1, "'cnc answers' needs a service and one or more results"},
+      {"cnc answers read_var 0", 1,
+       "'cnc answers' takes qalcmd, SaveProgramStatus or RestoreProgramStatus, not 'read_var'"},
+      {"cnc answers qalcmd 1 32768", 1, "result '32768' is not a whole number (-32768 to 32767)"},
+      {"cnc routines after", 1, "'cnc routines after' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
+      {"cnc routines never 1", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
+                                  "cnc routines after TIME, cnc routines never"},
       {"set MachinaAccesa 1", 1, "no field named 'MachinaAccesa'"},
       {"set MacchinaAccesa", 1, "'set' needs a field and a value"},
       {"set MacchinaAccesa 2", 1, "value 2 does not fit MacchinaAccesa (a bit)"},
@@ -110,6 +122,9 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"wait TaglioOn 1 within 1000000000s", 1,
        "'wait TaglioOn 1 within 1000000000s' takes more than 1000000000 scans at a scan period of 10 ms"},
       {"period 1us\nreset 1001s", 2, "'reset 1001s' takes more than 1000000000 scans at a scan period of 1 us"},
+      {"event 0", 1, "'event' needs a group and a channel"},
+      {"event 0 65536", 1, "event channel '65536' is not a whole number (0 to 65535)"},
+      {"event -1 2", 1, "event group '-1' is not a whole number (0 to 65535)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -259,6 +274,8 @@ TEST_F(RunCommand, TheTimelineShowsEveryChangeWithTimeAndScan) {
             "     0.000        0  > reset 3\n"
             "     0.000        0  ResetCnc 0 -> 1\n"
             "     0.000        0  > run 5\n"
+            "     0.000        0  AllarmePlc 0 -> 1\n"
+            "     0.000        0  ConsensoCnc 0 -> 1\n"
             "     0.000        0  TaglioOn 1 -> 0\n"
             "     0.040        2  ResetCnc 1 -> 0\n"
             "end: 0.100 s, 5 scans, 0 expectations met\n");
@@ -275,6 +292,8 @@ TEST_F(RunCommand, WhatTheHostHandsOverForOneScanIsShownAsItStartsAndEnds) {
             "> run 2\n"
             "     0.000        0  StrobeFunzione 0 -> 1\n"
             "     0.000        0  TastoCncPremuto 0 -> 1\n"
+            "     0.000        0  AllarmePlc 0 -> 1\n"
+            "     0.000        0  ConsensoCnc 0 -> 1\n"
             "     0.000        0  StrobeFunzione 1 -> 0\n"
             "     0.010        1  TastoCncPremuto 1 -> 0\n"
             "     0.020        2  ");
@@ -342,6 +361,36 @@ TEST_F(RunCommand, TheImageHoldsTheWholeArea) {
   double v = 0;
   std::memcpy(&v, bytes.data() + at, sizeof v);
   EXPECT_EQ(v, 7.25);
+}
+
+// A CNC variable set by a step is what the library reads from then on; a
+// variable made to fail leaves the library's copy as it was.
+TEST_F(RunCommand, AVariableStepSetsOrFailsACncVariable) {
+  EXPECT_EQ(run("run 2\n"  // past the init scans, which clear the copies
+                "variable 1 1912 -7\nvariable 4 1002 2.5\nrun 1\n"
+                "expect VariabileCnc1912 -7\nexpect VariabileCnc1002 2.5\n"
+                "variable 1 1912 fail\nvariable 4 1002 fail\nrun 1\n"
+                "expect VariabileCnc1912 -7\nexpect VariabileCnc1002 2.5\n"
+                "variable 1 1912 3\nrun 1\nexpect VariabileCnc1912 3\n"),
+            run::kPassed)
+      << err;
+
+  struct Case {
+    const char* scenario;
+    const char* message;
+  } cases[] = {
+      {"variable 1 1912", "'variable' needs a class (1, 2 or 4), a number and a value or 'fail'"},
+      {"variable 3 1912 1", "a CNC variable is of class 1 (word), 2 (long) or 4 (double)"},
+      {"variable 1 65536 1", "variable number '65536' is not a whole number (0 to 65535)"},
+      {"variable 1 1912 70000", "value 70000 does not fit a CNC variable of class 1"},
+      {"variable 2 1912 0.5", "value 0.5 does not fit a CNC variable of class 2"},
+      {"variable 4 1002 many", "'many' is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    EXPECT_EQ(run(c.scenario), run::kBadInput);
+    EXPECT_EQ(err, scn() + ":1: " + c.message + "\n");
+  }
 }
 
 }  // namespace

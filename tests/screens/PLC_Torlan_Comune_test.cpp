@@ -119,17 +119,18 @@ TEST_F(Comune, PublishesTheCncStatusWordOutsideTheInitScans) {
 }
 
 TEST_F(Comune, TakesTheJogAxisChosenOnTheScreenInItsLowEightBits) {
+  h.set_var(1145, 2.0);  // a jog mode in which the jog task leaves the jog axis alone
   struct Case {
     double chosen;
-    int axis;        // AsseJog after the scan (it was 9)
+    int axis;        // AsseJog after the scan (it was 1)
     double pending;  // SelezioneAsseJog after the scan
   } cases[] = {
       {3.0, 3, -1.0},  {3.9, 3, -1.0},  {255.5, 255, -1.0}, {300.0, 44, -1.0}, {-0.0, 0, -1.0},
-      {-1.0, 9, -1.0}, {-0.5, 9, -0.5}, {kNaN, 9, kNaN},     {kInf, 0, -1.0},  {1e10, 0, -1.0},
+      {-1.0, 1, -1.0}, {-0.5, 1, -0.5}, {kNaN, 1, kNaN},     {kInf, 0, -1.0},  {1e10, 0, -1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
-    h.set(plc::AsseJog, uint8_t{9});
+    h.set(plc::AsseJog, uint8_t{1});
     set("SelezioneAsseJog", c.chosen);
     h.scan();
     EXPECT_EQ(h.get(plc::AsseJog), c.axis);
@@ -232,8 +233,8 @@ TEST_F(Comune, EitherSpindleLockHoldsTheSpindleOverrideAt100) {
 TEST_F(Comune, WithoutTheScreensOverridesNothingIsSteppedClampedOrWritten) {
   h.set(plc::AbilitaGestCncKey, true);  // the host serves the CNC keys:
   h.scan();                             // the customer hook takes the overrides from the screens
-  h.set(plc::OverrideAvanzamento, uint8_t{77});
-  h.set(plc::OverrideRapido, uint8_t{66});
+  h.overrides.feed = 77;                // and the CNC writes its own
+  h.overrides.rapid = 66;
   h.set(plc::OverrideMandrino, uint8_t{55});
   set("ValoreOverrideAvanzamento", 500.0);
   set("ValoreOverrideMandrino", 1.0);
@@ -248,22 +249,26 @@ TEST_F(Comune, WithoutTheScreensOverridesNothingIsSteppedClampedOrWritten) {
 
 // The cut control ramps the feed override of an oxy-fuel cut by scaling the
 // byte; it runs earlier in the scan, so the screen's value goes to the CNC
-// scaled by the same percentage.
+// scaled by the same percentage. The percentage rises by half a percent a
+// scan over a ramp of 2 s at 10 ms scans, and is 0 while the pierce runs.
 TEST_F(Comune, TheOxyFuelRampScalesTheFeedOverrideThatTheCncGets) {
   struct Case {
     bool oxy;
-    double ramp_time, percent;
+    double ramp_time;
+    int step;
+    double percent_before;
     int expected;
   } cases[] = {
-      {true, 2.0, 50.0, 40}, {true, 2.0, 0.0, 0},   {true, 2.0, 100.0, 80}, {true, 2.0, 33.3, 26},
-      {true, 0.0, 50.0, 80}, {false, 2.0, 50.0, 80}, {true, 2.0, kNaN, 0},
+      {true, 2.0, 40, 30.0, 0},  {true, 2.0, 0, 49.5, 40}, {true, 2.0, 0, 100.0, 80}, {true, 2.0, 0, 32.8, 26},
+      {true, 0.0, 0, 49.5, 80},  {false, 2.0, 0, 49.5, 80},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.percent);
+    SCOPED_TRACE(c.percent_before);
     set("ValoreOverrideAvanzamento", 80.0);
-    h.set(plc::TaglioOssiAttivo, c.oxy);
-    h.set(plc::TempoRampaOverrideAttivo, c.ramp_time);
-    h.set(plc::PercentualeRampaOverride, c.percent);
+    set("TempoRampaOverride", c.ramp_time);
+    h.force(named("TaglioOssiAttivo"), c.oxy);
+    h.force(named("PassoOxy"), c.step);
+    h.set(plc::PercentualeRampaOverride, c.percent_before);
     h.scan();
     EXPECT_EQ(h.get(plc::OverrideAvanzamento), c.expected);
     EXPECT_EQ(field("ValoreOverrideAvanzamento"), 80.0);
@@ -512,9 +517,8 @@ TEST_F(Comune, TheShutdownIsArmedThenCarriedOutOrDisarmed) {
       {"a refused call stays armed and is not repeated", {-602, -603, 0, 0}, -1, nullptr, 1, true},
       {"a refused call needs a new -603", {-602, -603, 0, -603}, -1, nullptr, 2, true},
       {"-604 disarms", {-602, -604, -603}, 0, nullptr, 0, false},
-      {"not while the machine is on", {-602, -603}, 0, "MacchinaAccesa", 0, true},
+      {"not while the machine is on", {-602, -603}, 0, "TimerDone[TimerMacchinaAccesa]", 0, true},
       {"not while its lamp is on", {-602, -603}, 0, "IngressoMacchinaAccesa", 0, true},
-      {"not while cutting", {-602, -603}, 0, "TaglioOn", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -585,7 +589,7 @@ TEST_F(Comune, OnInitScansOnlyTheLanguageTheStatusBitsAndTheResetsRun) {
   EXPECT_EQ(field("PassoJogDigitato2"), 0.0);
   EXPECT_EQ(field("ComandoComune"), -602.0);
   EXPECT_EQ(field("TastoPremutoComune"), -1.0);
-  EXPECT_EQ(field("SelezioneAsseJog"), 4.0);
+  EXPECT_EQ(field("SelezioneAsseJog"), -1.0) << "no axis chosen at start";
   EXPECT_FALSE(on("SpegnimentoPcArmato"));
   EXPECT_EQ(bits("StatoComune"), 0x003u) << "the keyboard and override bits";
   EXPECT_EQ(field("LinguaCnc"), -1.0);

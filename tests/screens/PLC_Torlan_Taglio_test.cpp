@@ -47,46 +47,54 @@ TEST_F(Taglio, InitScansResetThePagesAndWindowsAndEndTheCall) {
   EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0) << "the main panel enabled, the fraction gone";
 }
 
+// Each case shows a page with a technology, then writes the page, the
+// CNC's mode, the start key and the technology for one scan; a technology
+// other than the one before is a change of technology on that scan.
 TEST_F(Taglio, ChoosesThePage) {
   struct Case {
     const char* what;
     double page;
-    bool closed, automatic, cycle, start, changed;
-    int16_t technology;
+    bool closed, automatic, cycle, start;
+    int16_t before, technology;
     double expected;
   } cases[] = {
-      {"0.0 comes back as the home page", 0.0, false, false, false, false, false, 1, 1.0},
-      {"so does -0.0", -0.0, false, false, false, false, false, 1, 1.0},
-      {"not after the home page's exit", 0.0, true, false, false, false, false, 1, 0.0},
-      {"a start in automatic brings the process page, also from 0.0", 0.0, true, true, true, true, false, 3, 4.0},
-      {"technology 1", 1.0, false, true, true, true, false, 1, 2.0},
-      {"technology 2", 128.0, false, true, true, true, false, 2, 2.0},
-      {"technology 3", 1.0, false, true, true, true, false, 3, 4.0},
-      {"technology 4", 1.0, false, true, true, true, false, 4, 8.0},
-      {"technology 5", 1.0, false, true, true, true, false, 5, 16.0},
-      {"technology 6", 32.0, false, true, true, true, false, 6, 2.0},
-      {"technology 7", 1.0, false, true, true, true, false, 7, 64.0},
-      {"technology 0 has no page", 1.0, false, true, true, true, false, 0, 1.0},
-      {"nor has technology 8", 512.0, false, true, true, true, false, 8, 512.0},
-      {"the start key outside automatic", 1.0, false, false, true, true, false, 3, 1.0},
-      {"automatic without a cycle", 1.0, false, true, false, true, false, 3, 1.0},
-      {"a cycle without the start key", 1.0, false, true, true, false, false, 3, 1.0},
-      {"a new technology moves between process pages", 2.0, false, false, false, false, true, 3, 4.0},
-      {"from the waterjet page too", 8.0, false, false, false, false, true, 7, 64.0},
-      {"but not away from the home page", 1.0, false, false, false, false, true, 3, 1.0},
-      {"nor from the torch-selection page", 32.0, false, false, false, false, true, 3, 32.0},
-      {"nor from a service page", 128.0, false, false, false, false, true, 3, 128.0},
-      {"nor from a page that is not exactly a process page", 2.5, false, false, false, false, true, 3, 2.5},
+      {"0.0 comes back as the home page", 0.0, false, false, false, false, 1, 1, 1.0},
+      {"so does -0.0", -0.0, false, false, false, false, 1, 1, 1.0},
+      {"not after the home page's exit", 0.0, true, false, false, false, 1, 1, 0.0},
+      {"a start in automatic brings the process page, also from 0.0", 0.0, true, true, true, true, 3, 3, 4.0},
+      {"technology 1", 1.0, false, true, true, true, 1, 1, 2.0},
+      {"technology 2", 128.0, false, true, true, true, 2, 2, 2.0},
+      {"technology 3", 1.0, false, true, true, true, 3, 3, 4.0},
+      {"technology 4", 1.0, false, true, true, true, 4, 4, 8.0},
+      {"technology 5", 1.0, false, true, true, true, 5, 5, 16.0},
+      {"technology 6", 32.0, false, true, true, true, 6, 6, 2.0},
+      {"technology 7", 1.0, false, true, true, true, 7, 7, 64.0},
+      {"technology 0 has no page", 1.0, false, true, true, true, 0, 0, 1.0},
+      {"nor has technology 8", 512.0, false, true, true, true, 8, 8, 512.0},
+      {"the start key outside automatic", 1.0, false, false, true, true, 3, 3, 1.0},
+      {"automatic without a cycle", 1.0, false, true, false, true, 3, 3, 1.0},
+      {"a cycle without the start key", 1.0, false, true, true, false, 3, 3, 1.0},
+      {"a new technology moves between process pages", 2.0, false, false, false, false, 1, 3, 4.0},
+      {"from the waterjet page too", 8.0, false, false, false, false, 4, 7, 64.0},
+      {"the same technology does not", 2.0, false, false, false, false, 3, 3, 2.0},
+      {"nor moves a new one away from the home page", 1.0, false, false, false, false, 1, 3, 1.0},
+      {"nor from the torch-selection page", 32.0, false, false, false, false, 1, 3, 32.0},
+      {"nor from a service page", 128.0, false, false, false, false, 1, 3, 128.0},
+      {"nor from a page that is not exactly a process page", 2.5, false, false, false, false, 1, 3, 2.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    set("PaginaHmi", 1.0);
+    set("SchermateChiuse", 0);
+    h.set(plc::ModoAutomatico, int16_t{0});
+    h.set(plc::TecnologiaAttiva, c.before);
+    h.scans(2);
     set("PaginaHmi", c.page);
     set("SchermateChiuse", c.closed);
     h.set(plc::ModoAutomatico, int16_t{c.automatic});
     h.set(plc::CicloAttivo, int16_t{c.cycle});
-    h.set(plc::TastoStart, c.start);
-    h.set(plc::TecnologiaCambiata, c.changed);
     h.set(plc::TecnologiaAttiva, c.technology);
+    if (c.start) h.cnc_key(0xb2);  // the start key of the CNC keyboard
     h.scan();
     EXPECT_EQ(field("PaginaHmi"), c.expected);
     EXPECT_EQ(field("SchermateChiuse"), c.closed) << "never cleared here";

@@ -96,6 +96,7 @@ class Runner {
       if (static_cast<size_t>(s) >= show_.size()) show_.resize(static_cast<size_t>(s) + 1);
       show_[static_cast<size_t>(s)] = true;
     }
+    h_.jog.cnc_jog = sc.cnc_jog;
     for (const char* name : kCncSignals)
       if (const auto f = host::find_field(name)) watch(*f);
     for (const host::FieldRef& f : sc.watch) watch(f);
@@ -225,6 +226,12 @@ class Runner {
         return true;
       case Step::FunctionB: h_.function_b(static_cast<uint16_t>(s.code), 1); return true;
       case Step::Key: h_.cnc_key(static_cast<int16_t>(s.code), 1); return true;
+      case Step::Variable:
+        if (s.fails) h_.vars.fail_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter));
+        else h_.vars.set_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter), s.value);
+        return true;
+      case Step::Event: h_.events.raise(static_cast<uint16_t>(s.code), static_cast<uint16_t>(s.parameter)); return true;
+      case Step::Cnc: cnc(s); return true;
       case Step::Answer: h_.answer(host::slot_name(static_cast<int>(s.code)), s.parameter); return true;
       case Step::Run:
         for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();
@@ -250,6 +257,21 @@ class Runner {
   }
 
   static std::string seconds_of(int64_t us) { return format_seconds(us, us % 1000 == 0); }
+
+  // What a cnc step sets on the substitute CNC.
+  void cnc(const Step& s) {
+    const int64_t us = s.duration.in_scans ? s.duration.n * period_ : s.duration.n;
+    switch (s.cnc) {
+      case Step::CncOn: h_.cnc.on = true; break;
+      case Step::CncOff: h_.cnc.on = false; break;
+      case Step::CncRuns: h_.cnc.run_us = us; break;
+      case Step::CncAnswers:
+        for (int64_t r : s.results) h_.cnc.results(s.service)->push_back(static_cast<int16_t>(r));
+        break;
+      case Step::RoutinesAfter: h_.routines.delay_us = us; break;
+      case Step::RoutinesNever: h_.routines.delay_us.reset(); break;
+    }
+  }
 
   const Scenario& sc_;
   const Machine& machine_;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "cnc_cycle.h"
 #include "function_table.h"
 
 namespace run {
@@ -214,6 +215,12 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
     const size_t n = w.size();
 
     // Header lines.
+    if (op == "cnc-jog") {
+      if (!sc.steps.empty()) return p.fail("'cnc-jog' must come before the first step");
+      if (n != 1) return p.fail("'cnc-jog' takes nothing after it");
+      sc.cnc_jog = true;
+      continue;
+    }
     if (op == "period" || op == "init-scans" || op == "machine" || op == "watch" || op == "show") {
       if (!sc.steps.empty()) return p.fail("'" + op + "' must come before the first step");
       if (op == "period") {
@@ -283,6 +290,12 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       if (s.duration.n == 0) return p.fail("'reset' lasts at least one scan");
       if (!p.field("ResetCnc", s.field)) return false;
       add_watch(sc, s.field);
+    } else if (op == "event") {
+      s.kind = Step::Event;
+      if (n != 3) return p.fail("'event' needs a group and a channel");
+      if (!p.integer(w[1], "event group", 0, 0xffff, s.code) ||
+          !p.integer(w[2], "event channel", 0, 0xffff, s.parameter))
+        return false;
     } else if (op == "key") {
       s.kind = Step::Key;
       if (n != 2) return p.fail("'key' needs a key code");
@@ -325,9 +338,55 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
           add_watch(sc, cycle);
         }
       }
+    } else if (op == "variable") {
+      // A CNC variable of the whole machine (read_var), by class and number:
+      // its value from now on, or "fail" for reads that fail.
+      s.kind = Step::Variable;
+      if (n != 4) return p.fail("'variable' needs a class (1, 2 or 4), a number and a value or 'fail'");
+      if (!p.integer(w[1], "variable class", 1, 4, s.code) || s.code == 3)
+        return p.fail("a CNC variable is of class 1 (word), 2 (long) or 4 (double)");
+      if (!p.integer(w[2], "variable number", 0, 65535, s.parameter)) return false;
+      if (w[3] == "fail") {
+        s.fails = true;
+      } else {
+        if (!parse_number(w[3], s.value)) return p.fail("'" + w[3] + "' is not a number");
+        const bool whole = s.value == std::floor(s.value);
+        if ((s.code == 1 && !(whole && s.value >= -32768 && s.value <= 65535)) ||
+            (s.code == 2 && !(whole && s.value >= -2147483648.0 && s.value <= 4294967295.0)))
+          return p.fail("value " + w[3] + " does not fit a CNC variable of class " + w[1]);
+      }
+    } else if (op == "cnc") {
+      s.kind = Step::Cnc;
+      const std::string what = n > 1 ? w[1] : "";
+      if (what == "on" || what == "off") {
+        if (n != 2) return p.fail("'cnc " + what + "' takes nothing more");
+        s.cnc = what == "on" ? Step::CncOn : Step::CncOff;
+      } else if (what == "runs") {
+        s.cnc = Step::CncRuns;
+        if (!duration_at(2, "'cnc runs'")) return false;
+      } else if (what == "answers") {
+        s.cnc = Step::CncAnswers;
+        if (n < 4) return p.fail("'cnc answers' needs a service and one or more results");
+        if (!host::CncCycle::answers_in_turn(w[2]))
+          return p.fail("'cnc answers' takes qalcmd, SaveProgramStatus or RestoreProgramStatus, not '" + w[2] + "'");
+        s.service = w[2];
+        for (size_t i = 3; i < n; ++i) {
+          int64_t r = 0;
+          if (!p.integer(w[i], "result", -32768, 32767, r)) return false;
+          s.results.push_back(r);
+        }
+      } else if (what == "routines" && n == 3 && w[2] == "never") {
+        s.cnc = Step::RoutinesNever;
+      } else if (what == "routines" && n > 2 && w[2] == "after") {
+        s.cnc = Step::RoutinesAfter;
+        if (!duration_at(3, "'cnc routines after'")) return false;
+      } else {
+        return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
+                      " cnc routines after TIME, cnc routines never");
+      }
     } else {
       return p.fail("unknown step '" + op +
-                    "' (steps: set, hold, pulse, function, key, answer, reset, run, wait, expect;"
+                    "' (steps: set, hold, pulse, function, key, variable, event, answer, reset, run, wait, expect, cnc;"
                     " before them: period, init-scans, machine, watch, show)");
     }
     sc.steps.push_back(std::move(s));

@@ -1,7 +1,7 @@
 // Scenario files and machine configurations of the run command, parsed.
 //
 // A scenario is plain text, one step a line, '#' starts a comment. Header
-// lines (period, init-scans, machine, watch, show) come before the first
+// lines (period, init-scans, machine, watch, show, cnc-jog) come before the first
 // step. Only run and wait advance the simulated time; every other step takes
 // effect on the next scan.
 #pragma once
@@ -22,16 +22,23 @@ struct Duration {
 };
 
 struct Step {
-  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Answer } kind = Set;
+  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
   host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
   double value = 0;
   int64_t code = 0;       // function or key code
   int64_t parameter = 0;  // parameter of a channel-A function
+  // event: code is the group, parameter the channel
   // answer: code is the slot of the service, parameter its result
   int cycle = -1;         // channel A: 1 in cycle, 0 out of cycle, -1 CicloAttivo left alone
   Duration duration;      // run; wait's time-out; reset's length
+  bool fails = false;     // variable: its reads fail from now on
+  // cnc: what it sets on the substitute CNC (its cycle and its routines);
+  // duration is the run time or the routines' delay
+  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever } cnc = CncOn;
+  std::string service;          // cnc answers: the service
+  std::vector<int64_t> results;  // cnc answers: its next results, in turn
 };
 
 // One line of a machine configuration: a field and its value.
@@ -53,6 +60,7 @@ struct Scenario {
   int machine_line = 0;
   std::vector<host::FieldRef> watch;  // fields the scenario names, in order
   std::vector<int> show;              // slots of the services whose calls are shown
+  bool cnc_jog = false;               // the host plays the CNC's jog from the jog keys
   std::vector<Step> steps;
 };
 

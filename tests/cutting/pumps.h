@@ -1,0 +1,63 @@
+// A waterjet machine (waterjet type 1, technology 4) with its high-pressure
+// pumps, as the scan drives them: the pump types and the machine variables
+// are set before the init scans, and the machine is on. What the machine
+// state task and the head task will write (MacchinaAccesa, the heads and
+// their water) the tests set as plain fields.
+#pragma once
+#include <cmath>
+#include <string>
+
+#include "fixture.h"
+#include "shared/DATI_PLC.h"
+#include "shared/N_AREC.h"
+#include "shared/N_VERRE.h"
+#include "shared/timers.h"
+
+struct Pumps : Plc {
+  struct Fitting {
+    double tipo1 = 0.0, tipo2 = 0.0, due_pompe = 0.0;
+    double tempo_avvio = 2.0;  // TempoAvvioPompaWj, the preset of T52
+    double waterjet = 1.0;     // TipoWaterJet
+  };
+
+  // The machine variables, then the init scans, then the machine on for a
+  // while (the machine-on input too, for the machine state task).
+  void start(const Fitting& f) {
+    h.set(plc::TipoWaterJet, f.waterjet);
+    h.set(plc::TipoPompa1, f.tipo1);
+    h.set(plc::TipoPompa2, f.tipo2);
+    h.set(plc::DuePompe, f.due_pompe);
+    h.set(plc::TempoAvvioPompaWj, f.tempo_avvio);
+    h.scans(2);
+    machine_on(true);
+    h.run_for(2.5);
+  }
+
+  // The machine on or off from this scan: its input, and the done bit of the
+  // input's timer that the machine state task reads.
+  void machine_on(bool on) {
+    h.force(named("IngressoMacchinaAccesa"), on);
+    h.force(named("TimerDone[TimerMacchinaAccesa]"), on);
+  }
+
+  // An auxiliary function for the next scan, and that scan.
+  void function(uint8_t code) {
+    h.function_a(code);
+    h.scan();
+  }
+
+  bool on(plc::Bit b) { return h.get(b); }
+  void put(plc::Bit b, bool v) { h.set(b, v); }
+
+  // Scans until the bit changes from what it is now; the number of scans
+  // that it kept its value (the scan that changed it included), or -1 when
+  // it did not change within `limit` scans.
+  int scans_until_change(plc::Bit b, int limit) {
+    const bool was = on(b);
+    for (int n = 1; n <= limit; ++n) {
+      h.scan();
+      if (on(b) != was) return n;
+    }
+    return -1;
+  }
+};

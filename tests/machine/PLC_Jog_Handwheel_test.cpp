@@ -1,0 +1,602 @@
+// The manual-motion task through the exports: the jog-axis chain, the jog
+// inputs, the handwheel, and the jog-key sequence against the host's key
+// mailbox and its play of the CNC's jog.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "field_registry.h"
+#include "host.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A freshly bound library on a substitute host, past nothing yet.
+struct Rig {
+  host::Host h;
+  Rig() { EXPECT_EQ(h.bind(), 1); }
+  host::FieldRef named(const std::string& name) {
+    auto f = host::find_field(name);
+    EXPECT_TRUE(f.has_value()) << "no field " << name;
+    return f.value_or(host::FieldRef{});
+  }
+  void set(const std::string& name, double v) { named(name).write(h.shm(), v); }
+  double field(const std::string& name) { return named(name).read(h.shm()); }
+
+  // Past the init scans, the machine on (the done bit of its input timer
+  // held), the CNC in manual in a mode in which the cut control posts no idle
+  // key (ModoCnc56 set); with the host playing the CNC's jog, its axes stand.
+  void manual(bool cnc_jog = true) {
+    set("ModoCnc56", 1);
+    h.scans(2);
+    h.force(named("TimerDone[TimerMacchinaAccesa]"), 1);
+    set("MacchinaAccesa", 1);
+    set("ModoManuale", 1);
+    h.jog.cnc_jog = cnc_jog;
+    if (!cnc_jog) set("AssiFermi", 1);
+  }
+  // The machine goes off: its input timer is no longer done.
+  void machine_off() {
+    h.release(named("TimerDone[TimerMacchinaAccesa]"));
+    set("TimerDone[TimerMacchinaAccesa]", 0);
+  }
+  int step() { return static_cast<int>(field("PassoJogTasti")); }
+  const std::vector<uint8_t>& taken() { return h.keys.taken; }
+  // Scans until the step is the one given, at most n scans.
+  bool scan_to_step(int s, int n = 10) {
+    for (int i = 0; i < n && step() != s; ++i) h.scan();
+    return step() == s;
+  }
+};
+
+struct Jog : ::testing::Test, Rig {};
+
+// --- Init scans and the host's jog state ------------------------------------
+
+TEST_F(Jog, InitScansSetTheHostBitAndClearStepByte32OnlyThen) {
+  set("Aretplc32", 77);
+  h.scan();
+  EXPECT_EQ(field("Aretplc32"), 0);
+  EXPECT_EQ(field("Word1c4eBit11"), 1);
+  h.scan();  // the last init scan
+  set("Word1c4eBit11", 0);
+  set("Aretplc32", 5);
+  set("Word1c5cBit8", 0);
+  h.scan();
+  EXPECT_EQ(field("Word1c4eBit11"), 0) << "set on the init scans only";
+  EXPECT_EQ(field("Aretplc32"), 5) << "cleared on the init scans only";
+  EXPECT_EQ(field("Word1c5cBit8"), 1) << "set on every scan";
+}
+
+TEST_F(Jog, ModijogRunsEveryScanAndSeesTheChainButNotTheKeyChoiceOfItsScan) {
+  h.scans(2);
+  set("AsseJog", 2);  // unfitted: the chain moves it on before modijog
+  set("TastoJogPiu10", 1);
+  h.clear_calls();
+  h.scan();
+  ASSERT_EQ(h.count("modijog"), 1u);
+  EXPECT_EQ(h.calls_named("modijog")[0].saw("AsseJog"), 3);
+  EXPECT_EQ(field("AsseJog"), 10) << "the key chooses after modijog";
+  set("TastoJogPiu10", 0);
+  set("TecnologiaAsse10", 1.0);
+  h.scan();
+  EXPECT_EQ(h.calls_named("modijog")[1].saw("AsseJog"), 10) << "the CNC gets the key's axis one scan late";
+  EXPECT_EQ(h.jog.axis(), 10);
+}
+
+// --- The jog-axis chain ------------------------------------------------------
+
+TEST_F(Jog, TheChainSkipsUnfittedAxesInOneScanAndNeverWrapsTwice) {
+  const char* const kFitting[] = {"PresenzaFresa",    "TipoWaterJet",     "TipoPlasma1",    "TipoPlasma2",
+                                  "PresenzaAssi7e8",  "TecnologiaAsse10", "TecnologiaAsse11", "PresenzaAsse12",
+                                  "PresenzaAsse13"};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, double>> fitted;
+    bool axis3_passed;  // bit 11 of axis 3's status word
+    int from, to;
+  };
+  const Case cases[] = {
+      {"milling, waterjet, torches and axes 7, 8 absent, axis 10 fitted", {{"TecnologiaAsse10", 1}}, true, 2, 10},
+      {"axis 3 stops the chain while its bit is clear", {{"TecnologiaAsse10", 1}}, false, 2, 3},
+      {"nothing fitted: from 3 through 13 to axis 0 in one scan", {}, true, 3, 0},
+      {"nothing fitted from 10 on", {}, false, 10, 0},
+      {"axis 0 is never skipped", {}, true, 0, 0},
+      {"axis 1 is never skipped", {}, true, 1, 1},
+      {"axis 13 fitted", {{"PresenzaAsse13", 1}}, true, 13, 13},
+      {"axis 13 absent", {}, true, 13, 0},
+      {"milling fitted: axis 2 stays", {{"PresenzaFresa", 1}}, true, 2, 2},
+      {"milling fitted: the spindle axis 9 stays", {{"PresenzaFresa", 1}}, true, 9, 9},
+      {"waterjet fitted: axis 4 stays", {{"TipoWaterJet", 2}}, true, 4, 4},
+      {"torch 1 fitted", {{"TipoPlasma1", 1}}, true, 4, 5},
+      {"torch 2 fitted", {{"TipoPlasma2", 2}}, true, 5, 6},
+      {"axes 7 and 8 fitted", {{"PresenzaAssi7e8", 1}}, true, 7, 7},
+      {"axes 7 and 8 fitted, from 8", {{"PresenzaAssi7e8", 1}}, true, 8, 8},
+      {"axis 11 fitted", {{"TecnologiaAsse11", 3}}, true, 10, 11},
+      {"axis 12 fitted", {{"PresenzaAsse12", 1}}, true, 11, 12},
+      {"a NaN counts as fitted", {{"PresenzaFresa", kNaN}}, true, 2, 2},
+      {"minus zero counts as absent", {{"TipoWaterJet", -0.0}, {"TipoPlasma1", 1}}, true, 4, 5},
+      {"an infinity counts as fitted", {{"TipoWaterJet", -HUGE_VAL}}, true, 4, 4},
+      {"14 is no axis of the chain", {}, true, 14, 14},
+      {"15, the PLC's direct jog", {}, true, 15, 15},
+      {"255 from a screen", {}, true, 255, 255},
+  };
+  h.scans(2);
+  for (const Case& c : cases) {
+    for (const char* v : kFitting) set(v, 0.0);
+    for (const auto& [v, value] : c.fitted) set(v, value);
+    set("StatoAsse3Bit11", c.axis3_passed);
+    set("AsseJog", c.from);
+    h.clear_calls();
+    h.scan();
+    EXPECT_EQ(field("AsseJog"), c.to) << c.what;
+    EXPECT_EQ(h.calls_named("modijog").at(0).saw("AsseJog"), c.to) << c.what;
+  }
+}
+
+// --- The jog inputs ----------------------------------------------------------
+
+// The 24 axis inputs of the panel, by place, with their axis and direction.
+struct JogInput {
+  const char* place;
+  int axis;
+  bool plus;
+};
+const JogInput kAxisInputs[] = {
+    {"DATI_PLC+0x16780.1", 0, true},   {"DATI_PLC+0x16780.2", 0, false}, {"DATI_PLC+0x16780.3", 1, true},
+    {"DATI_PLC+0x16780.4", 1, false},  {"DATI_PLC+0x1678a.0", 2, true},  {"DATI_PLC+0x1678a.1", 2, false},
+    {"DATI_PLC+0x16788.3", 4, true},   {"DATI_PLC+0x16788.4", 4, false}, {"DATI_PLC+0x16784.3", 5, true},
+    {"DATI_PLC+0x16784.4", 5, false},  {"DATI_PLC+0x16784.11", 6, true}, {"DATI_PLC+0x16784.12", 6, false},
+    {"DATI_PLC+0x1678c.8", 7, true},   {"DATI_PLC+0x1678c.9", 7, false}, {"DATI_PLC+0x1678c.10", 8, true},
+    {"DATI_PLC+0x1678c.11", 8, false}, {"DATI_PLC+0x1678a.8", 10, true}, {"DATI_PLC+0x1678a.9", 10, false},
+    {"DATI_PLC+0x16788.11", 11, true}, {"DATI_PLC+0x16788.12", 11, false}, {"DATI_PLC+0x16798.9", 12, true},
+    {"DATI_PLC+0x16798.10", 12, false}, {"DATI_PLC+0x16798.7", 13, true}, {"DATI_PLC+0x16798.8", 13, false},
+};
+
+TEST_F(Jog, EachAxisInputChoosesItsAxisAndSetsItsFlagInCncJog) {
+  h.scans(2);
+  for (const JogInput& in : kAxisInputs) {
+    set("AsseJog", 1);
+    set(in.place, 1);
+    h.scan();
+    EXPECT_EQ(field("AsseJog"), in.axis) << in.place;
+    EXPECT_EQ(field("JogPiuPremuto"), in.plus) << in.place;
+    EXPECT_EQ(field("JogMenoPremuto"), !in.plus) << in.place;
+    set(in.place, 0);
+  }
+  h.scan();
+  EXPECT_EQ(field("JogPiuPremuto"), 0);
+  EXPECT_EQ(field("JogMenoPremuto"), 0);
+}
+
+TEST_F(Jog, TheFlagsFollowTheModeAndTheCommonInputsChooseNoAxis) {
+  struct Case {
+    double mode;
+    const char* place;
+    int plus, minus, axis;  // after one scan from AsseJog 1
+  };
+  const Case cases[] = {
+      {0.0, "DATI_PLC+0x16782.10", 1, 0, 1},  // common plus
+      {0.0, "DATI_PLC+0x16782.11", 0, 1, 1},  // common minus
+      {-0.0, "DATI_PLC+0x16780.2", 0, 1, 0},
+      {1.0, "DATI_PLC+0x16782.10", 1, 0, 1},
+      {1.0, "DATI_PLC+0x16782.11", 0, 1, 1},
+      {1.0, "DATI_PLC+0x16780.3", 0, 0, 1},   // the PLC's direct jog: axis keys post no CNC key
+      {1.0, "DATI_PLC+0x16798.7", 0, 0, 1},
+      {2.0, "DATI_PLC+0x16782.10", 0, 0, 1},  // any other mode: both flags clear, no choice
+      {2.0, "DATI_PLC+0x16798.7", 0, 0, 1},
+      {kNaN, "DATI_PLC+0x16782.11", 0, 0, 1},
+  };
+  h.scans(2);
+  for (const Case& c : cases) {
+    set("ModoJog", c.mode);
+    set("AsseJog", 1);
+    set("JogPiuPremuto", 1);
+    set("JogMenoPremuto", 1);
+    set(c.place, 1);
+    h.scan();
+    EXPECT_EQ(field("JogPiuPremuto"), c.plus) << c.mode << " " << c.place;
+    EXPECT_EQ(field("JogMenoPremuto"), c.minus) << c.mode << " " << c.place;
+    EXPECT_EQ(field("AsseJog"), c.axis) << c.mode << " " << c.place;
+    set(c.place, 0);
+  }
+}
+
+TEST_F(Jog, WithSeveralAxesPressedTheLastInTableOrderWins) {
+  struct Case {
+    std::vector<const char*> pressed;
+    int axis;
+  };
+  const Case cases[] = {
+      {{"TastoJogMeno0", "TastoJogPiu13"}, 13},
+      {{"TastoJogPiu13", "TastoJogPiu12"}, 13},  // 12 comes before 13 in the table, though its bit is higher
+      {{"TastoJogPiu2", "TastoJogMeno1"}, 2},
+      {{"TastoJogPiu11", "TastoJogMeno10", "TastoJogPiu4"}, 11},
+  };
+  h.scans(2);
+  for (const Case& c : cases) {
+    set("AsseJog", 1);
+    for (const char* k : c.pressed) set(k, 1);
+    h.scan();
+    EXPECT_EQ(field("AsseJog"), c.axis) << c.pressed[0];
+    for (const char* k : c.pressed) set(k, 0);
+  }
+}
+
+TEST_F(Jog, AKeyOfAnUnfittedAxisChoosesItForOneScan) {
+  h.scans(2);
+  set("StatoAsse3Bit11", 1);
+  set("TecnologiaAsse10", 1.0);
+  set("AsseJog", 1);
+  set("TastoJogPiu7", 1);
+  h.scan();
+  EXPECT_EQ(field("AsseJog"), 7);
+  set("TastoJogPiu7", 0);
+  h.scan();
+  EXPECT_EQ(field("AsseJog"), 10);
+}
+
+// --- Handwheel ---------------------------------------------------------------
+
+TEST_F(Jog, TheHandwheelScaleIsCoarseWhileAHeadSensesItsHeight) {
+  const struct {
+    bool head1, head2;
+    double scale;
+  } cases[] = {{false, false, 0.1}, {true, false, 1.0}, {false, true, 1.0}, {true, true, 1.0}};
+  h.scans(2);
+  for (const auto& c : cases) {
+    set("TastaturaTesta1", c.head1);
+    set("TastaturaTesta2", c.head2);
+    h.scan();
+    EXPECT_EQ(field("ScalaVolantino"), c.scale) << c.head1 << c.head2;
+  }
+}
+
+TEST_F(Jog, TheHandwheelIsUpdatedOnlyInManualWithTheFourCncWordsClear) {
+  const struct {
+    const char* what;
+    const char* field;
+    double value;
+    size_t calls;
+  } cases[] = {
+      {"manual, all clear", "ModoManuale", 1, 1},
+      {"not in manual", "ModoManuale", 0, 0},
+      {"word 0x28", "N_AREC+0x28:w", 1, 0},
+      {"word 0x2a", "N_AREC+0x2a:w", -1, 0},
+      {"head 1 height permitted", "N_AREC+0x2c:w", 1, 0},
+      {"head 2 height permitted", "N_AREC+0x2e:w", 0x100, 0},
+  };
+  h.scans(2);
+  for (const auto& c : cases) {
+    set("ModoManuale", 1);
+    for (const char* w : {"N_AREC+0x28:w", "N_AREC+0x2a:w", "N_AREC+0x2c:w", "N_AREC+0x2e:w"}) set(w, 0);
+    set(c.field, c.value);
+    h.clear_calls();
+    h.scan();
+    EXPECT_EQ(h.count("aggvol"), c.calls) << c.what;
+  }
+}
+
+// --- The jog-key sequence ----------------------------------------------------
+
+TEST_F(Jog, EveryTermOfTheStartConditionIsNeeded) {
+  struct Case {
+    const char* what;
+    void (*spoil)(Rig&);
+  };
+  const Case cases[] = {
+      {"nothing spoilt: the sequence starts", [](Rig&) {}},
+      {"not in manual", [](Rig& t) { t.set("ModoManuale", 0); }},
+      {"axes moving", [](Rig& t) { t.h.jog.cnc_jog = false; t.set("AssiFermi", 0); }},
+      {"keyboard not ready", [](Rig& t) { t.h.keys.keyboard_ready = false; }},
+      {"a CNC key pressed", [](Rig& t) { t.h.cnc_key(0x30); }},
+      {"a key taken", [](Rig& t) { t.set("TastoOccupato", 1); }},
+      {"a key pending", [](Rig& t) { t.h.keys.take_delay = -1; t.set("RichiestaTasto", 1); }},
+      {"CNC signal 0x1a", [](Rig& t) { t.set("SegnaleCnc1A", 1); }},
+      {"CNC reset", [](Rig& t) { t.set("ResetCnc", 1); }},
+      {"CNC alarm", [](Rig& t) { t.set("AllarmeCnc", 1); }},
+  };
+  for (const Case& c : cases) {
+    Rig t;
+    t.manual();
+    t.h.scan();  // the axes stand
+    t.set("TastoJogPiu0", 1);
+    c.spoil(t);
+    t.h.scan();
+    EXPECT_EQ(t.step(), &c == &cases[0] ? 10 : 0) << c.what;
+  }
+}
+
+TEST_F(Jog, ACncJogRunsWhileTheKeyIsHeldAndStopsOnTheRelease) {
+  manual();
+  set("TastoJogPiu1", 1);
+  h.scan();
+  EXPECT_EQ(step(), 10);
+  EXPECT_EQ(field("AsseJog"), 1);
+  h.scan();
+  EXPECT_EQ(step(), 20);
+  EXPECT_EQ(field("CodiceTasto"), 0xa3);
+  EXPECT_EQ(field("RichiestaTasto"), 1);
+  h.scans(20);
+  EXPECT_EQ(step(), 20) << "the stop waits for the release";
+  EXPECT_EQ(h.jog.direction(), 1);
+  EXPECT_EQ(h.jog.jogged_axis(), 1);
+  EXPECT_EQ(field("JogPiuCnc"), 1);
+  EXPECT_EQ(field("AssiFermi"), 0);
+  set("TastoJogPiu1", 0);
+  h.scan();
+  EXPECT_EQ(step(), 0);
+  EXPECT_EQ(field("CodiceTasto"), 0xb5);
+  h.scan();
+  EXPECT_EQ(field("AssiFermi"), 1);
+  EXPECT_EQ(taken(), (std::vector<uint8_t>{0xa3, 0xb5}));
+}
+
+TEST_F(Jog, PlusAndMinusTogetherStartTheMinusSequence) {
+  manual();
+  set("TastoJogPiu0", 1);
+  set("TastoJogMeno1", 1);
+  h.scan();
+  EXPECT_EQ(step(), 30);
+  h.scan();
+  EXPECT_EQ(step(), 40);
+  EXPECT_EQ(field("CodiceTasto"), 0xa4);
+  set("TastoJogPiu0", 0);
+  set("TastoJogMeno1", 0);
+  h.scans(3);
+  EXPECT_EQ(step(), 0);
+  EXPECT_EQ(taken(), (std::vector<uint8_t>{0xa4, 0xb4}));
+}
+
+// A held jog: a press starts it, the release does nothing, the next press of
+// any jog key, once released, stops it with the stop key of its own
+// direction.
+TEST_F(Jog, AHeldJogStopsOnTheNextPressWithItsOwnStopKey) {
+  const struct {
+    const char* start;
+    const char* stop_press;
+    int steps[4];  // after the press, the post, the release, the second press
+    std::vector<uint8_t> keys;
+  } cases[] = {
+      {"TastoJogPiu0", "TastoJogMeno0", {10, 11, 12, 20}, {0xa3, 0xb5}},
+      {"TastoJogPiu0", "TastoJogPiu6", {10, 11, 12, 20}, {0xa3, 0xb5}},
+      {"TastoJogMeno4", "TastoJogPiu4", {30, 31, 32, 40}, {0xa4, 0xb4}},
+      {"TastoJogMenoComune", "TastoJogMenoComune", {30, 31, 32, 40}, {0xa4, 0xb4}},
+  };
+  for (const auto& c : cases) {
+    Rig t;
+    t.manual();
+    t.set("JogMantenuto", 1);
+    t.set(c.start, 1);
+    t.h.scan();
+    EXPECT_EQ(t.step(), c.steps[0]) << c.start;
+    t.h.scans(4);
+    EXPECT_EQ(t.step(), c.steps[1]) << "the held key waits for its release";
+    t.set(c.start, 0);
+    t.h.scan();
+    EXPECT_EQ(t.step(), c.steps[2]) << c.start;
+    t.h.scans(10);
+    EXPECT_EQ(t.step(), c.steps[2]) << "the held jog runs";
+    EXPECT_NE(t.h.jog.direction(), 0);
+    t.set(c.stop_press, 1);
+    t.h.scan();
+    EXPECT_EQ(t.step(), c.steps[3]) << c.start;
+    t.h.scans(5);
+    EXPECT_EQ(t.step(), c.steps[3]) << "the stop waits for the release";
+    t.set(c.stop_press, 0);
+    t.h.scans(3);
+    EXPECT_EQ(t.step(), 0) << c.start;
+    EXPECT_EQ(t.taken(), c.keys) << c.start;
+    EXPECT_EQ(t.field("AssiFermi"), 1) << c.start;
+  }
+}
+
+// The stop of a jog waits until no jog key is pressed: a key of the other
+// direction still held would otherwise start a jog of its own at once.
+TEST_F(Jog, TheStopWaitsForBothDirectionsToBeReleased) {
+  manual();
+  set("JogMantenuto", 1);
+  set("TastoJogPiu1", 1);
+  h.scans(2);
+  set("TastoJogPiu1", 0);
+  ASSERT_TRUE(scan_to_step(12));
+  set("TastoJogMeno1", 1);  // pressed and held
+  h.scans(10);
+  EXPECT_EQ(step(), 20);
+  EXPECT_EQ(taken(), std::vector<uint8_t>{0xa3}) << "no stop key while minus is held";
+  EXPECT_EQ(h.jog.direction(), 1);
+  set("TastoJogMeno1", 0);
+  h.scans(5);
+  EXPECT_EQ(step(), 0);
+  EXPECT_EQ(taken(), (std::vector<uint8_t>{0xa3, 0xb5})) << "and no minus jog after it";
+  EXPECT_EQ(h.jog.direction(), 0);
+}
+
+TEST_F(Jog, WithoutTheHeldJogAReleaseOfPlusWithMinusHeldDoesNotStop) {
+  manual();
+  set("TastoJogPiu1", 1);
+  ASSERT_TRUE(scan_to_step(20));
+  set("TastoJogMeno1", 1);
+  set("TastoJogPiu1", 0);
+  h.scans(5);
+  EXPECT_EQ(step(), 20);
+  EXPECT_EQ(taken(), std::vector<uint8_t>{0xa3});
+  set("TastoJogMeno1", 0);
+  h.scans(3);
+  EXPECT_EQ(taken(), (std::vector<uint8_t>{0xa3, 0xb5}));
+  EXPECT_EQ(step(), 0);
+}
+
+TEST_F(Jog, TheStopKeyWaitsForAFreeMailbox) {
+  manual();
+  set("TastoJogPiu1", 1);
+  ASSERT_TRUE(scan_to_step(20));
+  h.scans(3);
+  h.keys.take_delay = -1;
+  set("CodiceTasto", 0x9d);  // another task's key, not taken
+  set("RichiestaTasto", 1);
+  set("TastoJogPiu1", 0);
+  h.scans(5);
+  EXPECT_EQ(step(), 20);
+  EXPECT_EQ(field("CodiceTasto"), 0x9d);
+  h.keys.take_delay = 0;
+  h.scans(4);
+  EXPECT_EQ(step(), 0);
+  EXPECT_EQ(taken(), (std::vector<uint8_t>{0xa3, 0x9d, 0xb5}));
+}
+
+// The abort: machine off or CNC reset with the step not 0. The sequence
+// returns to 0 and posts no stop key; a jog key of its own that the CNC has
+// not taken is withdrawn, another task's key stays.
+TEST_F(Jog, TheAbortReturnsToRestAndWithdrawsOnlyItsOwnPendingKey) {
+  struct Case {
+    const char* what;
+    const char* cause;
+    double value;
+    bool own_key_pending;
+  };
+  const Case cases[] = {
+      {"reset, own key pending", "ResetCnc", 1, true},
+      {"machine off, own key pending", "MacchinaAccesa", 0, true},
+      {"reset, another task's key pending", "ResetCnc", 1, false},
+      {"machine off, another task's key pending", "MacchinaAccesa", 0, false},
+  };
+  for (const Case& c : cases) {
+    Rig t;
+    t.manual();
+    t.set("JogMantenuto", 1);
+    t.set("TastoJogPiu1", 1);
+    t.h.scan();
+    ASSERT_EQ(t.step(), 10);
+    if (c.own_key_pending) {
+      t.h.keys.take_delay = -1;  // the CNC does not take the jog key
+      t.h.scan();
+      ASSERT_EQ(t.step(), 11);
+      ASSERT_EQ(t.field("RichiestaTasto"), 1);
+    } else {
+      t.h.scans(4);
+      ASSERT_EQ(t.field("RichiestaTasto"), 0);
+      t.h.keys.take_delay = -1;
+      t.set("CodiceTasto", 0x9d);
+      t.set("RichiestaTasto", 1);
+    }
+    if (c.cause == std::string("MacchinaAccesa")) t.machine_off();
+    else t.set(c.cause, c.value);
+    t.set("TastoJogPiu1", 0);
+    t.h.scan();
+    EXPECT_EQ(t.step(), 0) << c.what;
+    EXPECT_EQ(t.field("RichiestaTasto"), c.own_key_pending ? 0 : 1) << c.what;
+    t.set("ResetCnc", 0);
+    t.h.keys.take_delay = 0;
+    t.h.scans(3);
+    EXPECT_EQ(t.taken(), c.own_key_pending ? std::vector<uint8_t>{} : (std::vector<uint8_t>{0xa3, 0x9d})) << c.what;
+  }
+}
+
+TEST_F(Jog, AResetDuringAHeldJogPostsNoStopKey) {
+  manual();
+  set("JogMantenuto", 1);
+  set("TastoJogPiu1", 1);
+  h.scans(2);
+  set("TastoJogPiu1", 0);
+  h.scans(5);
+  ASSERT_EQ(step(), 12);
+  set("ResetCnc", 1);
+  h.scan();
+  EXPECT_EQ(step(), 0);
+  set("ResetCnc", 0);
+  h.scans(5);
+  EXPECT_EQ(taken(), std::vector<uint8_t>{0xa3});
+  EXPECT_EQ(h.jog.direction(), 0) << "the reset stopped the CNC";
+}
+
+// Steps 10 and 30 post at once: over another task's key that the host has
+// not taken, which is replaced; but not over a key that the host has just
+// taken, which the closing logic withdraws and the jog key with it.
+TEST_F(Jog, TheStartKeyReplacesAKeyAnotherTaskLeftPending) {
+  manual();
+  set("TastoJogPiu1", 1);
+  h.scan();
+  ASSERT_EQ(step(), 10);
+  // A later task posts in the same scan, and the keyboard does not take it.
+  h.keys.take_delay = 3;
+  set("CodiceTasto", 0xb2);
+  set("RichiestaTasto", 1);
+  h.scan();
+  EXPECT_EQ(step(), 20);
+  EXPECT_EQ(field("CodiceTasto"), 0xa3) << "replaced";
+  h.keys.take_delay = 0;
+  h.scans(3);
+  EXPECT_EQ(taken(), std::vector<uint8_t>{0xa3});
+  EXPECT_EQ(h.jog.direction(), 1);
+}
+
+TEST_F(Jog, TheStartKeyWaitsOneScanWhenTheHostHasJustTakenAnotherKey) {
+  manual();
+  set("TastoJogPiu1", 1);
+  h.scan();
+  ASSERT_EQ(step(), 10);
+  // A later task of the same scan posts the idle key, and the host takes it.
+  set("CodiceTasto", 0x98);
+  set("RichiestaTasto", 1);
+  set("TastoOccupato", 1);
+  h.scan();
+  EXPECT_EQ(step(), 10) << "the step waits";
+  EXPECT_EQ(field("CodiceTasto"), 0x98);
+  EXPECT_EQ(field("RichiestaTasto"), 0) << "the closing logic withdrew the taken key";
+  h.scan();
+  EXPECT_EQ(step(), 20);
+  EXPECT_EQ(field("CodiceTasto"), 0xa3);
+  h.scan();
+  EXPECT_EQ(taken(), std::vector<uint8_t>{0xa3});
+  EXPECT_EQ(h.jog.direction(), 1) << "the jog started";
+}
+
+TEST_F(Jog, AModeChangeWithAKeyHeldStopsTheJog) {
+  for (double mode : {2.0, kNaN, 1.0}) {
+    Rig t;
+    t.manual();
+    t.set("TastoJogPiu1", 1);
+    ASSERT_TRUE(t.scan_to_step(20));
+    t.h.scans(3);
+    t.set("ModoJog", mode);
+    t.h.scans(3);
+    EXPECT_EQ(t.step(), 0) << mode;
+    EXPECT_EQ(t.taken(), (std::vector<uint8_t>{0xa3, 0xb5})) << mode;
+    EXPECT_EQ(t.h.jog.direction(), 0) << mode;
+  }
+}
+
+TEST_F(Jog, InThePlcDirectJogTheSequenceRunsOnTheCommonInputs) {
+  manual();
+  set("ModoJog", 1.0);
+  set("TastoJogPiu1", 1);
+  h.scans(3);
+  EXPECT_EQ(step(), 0) << "an axis key is the PLC's own jog";
+  set("TastoJogPiu1", 0);
+  set("TastoJogMenoComune", 1);
+  h.scans(2);
+  EXPECT_EQ(step(), 40);
+  set("TastoJogMenoComune", 0);
+  h.scans(3);
+  EXPECT_EQ(taken(), (std::vector<uint8_t>{0xa4, 0xb4}));
+}
+
+TEST_F(Jog, AStepThatNoStepHandlesWaitsForTheAbort) {
+  manual();
+  set("PassoJogTasti", 77);
+  set("TastoJogPiu1", 1);
+  h.scans(3);
+  EXPECT_EQ(step(), 77);
+  EXPECT_TRUE(taken().empty());
+  set("ResetCnc", 1);
+  h.scan();
+  EXPECT_EQ(step(), 0);
+}
+
+}  // namespace
