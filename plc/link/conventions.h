@@ -48,8 +48,11 @@ inline bool reset_outside_retrace() { return ResetCnc != 0 && (FaseRetrace & 0x1
 // withdraws the request. There are three ways to post:
 //
 // at once, whatever the mailbox holds: a key still pending is replaced, and
-// its poster is not told;
-void post_key_now(uint8_t code);
+// its poster is not told. Only a key that the host has just taken
+// (TastoOccupato) is not posted over: the closing logic of this scan
+// withdraws that request, and a key posted over it would go with it unread;
+// the post returns false and is made again on the next scan;
+bool post_key_now(uint8_t code);
 // on a free mailbox (RichiestaTasto clear and TastieraCncPronta set), the
 // rule; false when the mailbox is not free, and the key waits for a later
 // scan;

@@ -18,9 +18,18 @@ void mailbox_new_scan() {
   waiting_now = false;
 }
 
-void post_key_now(uint8_t code) {
+void put_key(uint8_t code) {
   set(CodiceTasto, code);
   set(RichiestaTasto, true);
+}
+
+bool post_key_now(uint8_t code) {
+  if (TastoOccupato) {
+    waiting_now = true;
+    return false;
+  }
+  put_key(code);
+  return true;
 }
 
 bool post_key_when_free(uint8_t code) {
@@ -28,7 +37,7 @@ bool post_key_when_free(uint8_t code) {
     waiting_now = true;
     return false;
   }
-  post_key_now(code);
+  put_key(code);
   return true;
 }
 
@@ -37,13 +46,13 @@ bool post_key_when_no_request(uint8_t code) {
     waiting_now = true;
     return false;
   }
-  post_key_now(code);
+  put_key(code);
   return true;
 }
 
 bool post_repeated_key_when_free(uint8_t code) {
   if (waiting_before || !free_mailbox()) return false;
-  post_key_now(code);
+  put_key(code);
   return true;
 }
 

@@ -72,7 +72,9 @@ void PLC_GestKeyCnc() {
   }
 
   // 3. The MDI command sequence. Its keys are posted at once: each replaces
-  // a key that another task has posted and the host has not taken yet. It
+  // a key that another task has posted and the host has not taken yet (and
+  // waits the one scan in which a key the host has just taken is withdrawn,
+  // which would take it along unread). It
   // has no time-out: it waits in steps 11, 12, 30 and 40 as long as it
   // takes, until a reset or the machine off ends it.
   using P = PassiComandoMdi;
@@ -80,8 +82,7 @@ void PLC_GestKeyCnc() {
   switch (PassoComandoMdi) {
     case P::Riposo: break;
     case P::RichiestaMdi:
-      post_key_now(0x92);
-      set(PassoComandoMdi, P::AttesaMdi);
+      if (post_key_now(0x92)) set(PassoComandoMdi, P::AttesaMdi);
       break;
     case P::AttesaMdi:
       if (ModoMdi != 0) set(PassoComandoMdi, P::InvioComando);
@@ -92,17 +93,13 @@ void PLC_GestKeyCnc() {
       if (esito == 1) set(PassoComandoMdi, P::Avvio);
       break;
     case P::Avvio:
-      post_key_now(0xb2);
-      set(PassoComandoMdi, P::AttesaLavoro);
+      if (post_key_now(0xb2)) set(PassoComandoMdi, P::AttesaLavoro);
       break;
     case P::AttesaLavoro:
       if (CncInLavoro) set(PassoComandoMdi, P::AttesaFineLavoro);
       break;
     case P::AttesaFineLavoro:
-      if (!CncInLavoro) {
-        post_key_now(0x91);
-        set(PassoComandoMdi, P::Riposo);
-      }
+      if (!CncInLavoro && post_key_now(0x91)) set(PassoComandoMdi, P::Riposo);
       break;
   }
 }

@@ -92,9 +92,7 @@ bool tasto_proprio_in_attesa() {
 // logic of this scan withdraws the request, and a key posted over it would
 // go with it unread; the step waits that one scan.
 void avvio(uint8_t tasto, PassiJogTasti mantenuto, PassiJogTasti stop) {
-  if (TastoOccupato) return;
-  post_key_now(tasto);
-  set(PassoJogTasti, JogMantenuto ? mantenuto : stop);
+  if (post_key_now(tasto)) set(PassoJogTasti, JogMantenuto ? mantenuto : stop);
 }
 
 // Steps 20 and 40: the stop key waits for the mailbox as the start did, and

@@ -106,6 +106,14 @@ TEST_F(Internal, APostAtOnceReplacesAPendingCode) {
   set(TastoOccupato, true);
   EXPECT_TRUE(key_taken(0x9d));
   EXPECT_FALSE(key_taken(0xb5));
+  // A key the host has just taken is withdrawn by this scan's closing
+  // logic: a key posted over it would go with it, so the post waits.
+  EXPECT_FALSE(post_key_now(0x92));
+  EXPECT_EQ(get(CodiceTasto), 0x9d);
+  set(RichiestaTasto, false);
+  set(TastoOccupato, false);
+  EXPECT_TRUE(post_key_now(0x92));
+  EXPECT_EQ(get(CodiceTasto), 0x92);
 }
 
 // A key posted over and over gives the mailbox up for one scan to a post

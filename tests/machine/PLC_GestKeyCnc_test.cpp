@@ -301,6 +301,22 @@ TEST_F(Mdi, ItsKeysReplaceAPendingKey) {
   EXPECT_EQ(step(), PassiComandoMdi::AttesaMdi);
 }
 
+// A key that the host took on the scan before is withdrawn by this scan's
+// closing logic: the sequence's key waits that scan instead of going with it
+// unread, and the line still runs to its end.
+TEST_F(Mdi, ItsKeysWaitTheScanInWhichATakenKeyIsWithdrawn) {
+  h.set(plc::CodiceTasto, uint8_t{0x98});
+  h.set(plc::RichiestaTasto, true);
+  h.scan();  // the host takes 0x98
+  ASSERT_TRUE(h.get(plc::TastoOccupato));
+  start();
+  scan();
+  EXPECT_EQ(step(), PassiComandoMdi::RichiestaMdi) << "it waits one scan";
+  for (int i = 0; i < 30 && step() != PassiComandoMdi::Riposo; ++i) scan();
+  EXPECT_EQ(step(), PassiComandoMdi::Riposo);
+  EXPECT_EQ(h.keys.taken, (std::vector<uint8_t>{0x98, 0x92, 0xb2, 0x91}));
+}
+
 // The command line comes from the library's own text, which the screens
 // fill; it is handed over zero-terminated however it was filled.
 struct MdiLine : Internal {
