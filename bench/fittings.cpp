@@ -191,6 +191,16 @@ void waterjet_pumps(host::Host& h) {
   h.scans(400);
 }
 
+// The machine-line screens at work on the plasma machine switched on:
+// manual mode with a jog selector of the CNC, and the screen holding the
+// feed-override key.
+void screens(host::Host& h) {
+  h.set(plc::ModoManuale, int16_t{1});
+  h.set(plc::ModoJogB8, int16_t{1});
+  plasma_on(h);
+  host::find_field("TastoPremutoComune")->write(h.shm(), 102.0);
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -204,6 +214,7 @@ const Fitting kFittings[] = {
     {"oxy-preheat", "oxy-fuel, a cut in a preheat that does not end", oxy_preheat},
     {"wj-pumps", "waterjet type 1, two pumps of type 2 on and ready", waterjet_pumps},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
+    {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "link/banks.h"
+#include "link/bitset.h"
 #include "link/numeric.h"
 
 namespace host {
@@ -33,6 +34,7 @@ std::vector<FieldRef> build() {
 #undef PLC_WORD
 #undef PLC_UWORD
 #undef PLC_DWORD
+#undef PLC_LONG
 #undef PLC_DOUBLE
 #undef PLC_VAR
 #undef PLC_BIT_OF
@@ -45,6 +47,7 @@ std::vector<FieldRef> build() {
 #define PLC_WORD(name, area, off) add(K::Word, plc::Area::area, off, 0, #name);
 #define PLC_UWORD(name, area, off) add(K::UWord, plc::Area::area, off, 0, #name);
 #define PLC_DWORD(name, area, off) add(K::DWord, plc::Area::area, off, 0, #name);
+#define PLC_LONG(name, area, off) add(K::Long, plc::Area::area, off, 0, #name);
 #define PLC_DOUBLE(name, area, off) add(K::Double, plc::Area::area, off, 0, #name);
 #define PLC_VAR(name, n) add(K::Double, plc::Area::N_VERRE, 8u * (n), 0, #name);
 #define PLC_BIT_OF(name, word, bit)                                  \
@@ -117,6 +120,25 @@ std::optional<FieldRef> bank_field(const std::string& text) {
   f.kind = FieldRef::Bit;
   f.offset = b.offset;
   f.bit = b.bit;
+  return f;
+}
+
+// NAME.BIT: bit BIT (0 to 31) of the bit set that the named double NAME
+// holds.
+std::optional<FieldRef> set_bit_field(const std::string& text) {
+  const size_t dot = text.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  const Registry& r = registry();
+  const auto it = r.by_name.find(text.substr(0, dot));
+  if (it == r.by_name.end() || it->second.kind != FieldRef::Double) return std::nullopt;
+  const auto n = place_number(text.substr(dot + 1), plc::bitset::kBits - 1);
+  if (!n) return std::nullopt;
+  FieldRef f = it->second;
+  f.kind = FieldRef::SetBit;
+  f.bit = static_cast<uint8_t>(*n);
+  f.name = text;
+  f.shares = FieldRef::Own;
+  f.with.clear();
   return f;
 }
 
@@ -193,8 +215,8 @@ uint32_t FieldRef::width() const {
     case Bit: return 2;
     case Byte: case SByte: return 1;
     case Word: case UWord: return 2;
-    case DWord: return 4;
-    case Double: return 8;
+    case DWord: case Long: return 4;
+    case Double: case SetBit: return 8;
   }
   return 1;
 }
@@ -208,6 +230,8 @@ double FieldRef::read(const SharedArea& shm) const {
     case UWord: return shm.get(plc::UWord{area, offset});
     case DWord: return shm.get(plc::DWord{area, offset});
     case Double: return shm.get(plc::Double{area, offset});
+    case Long: return shm.get(plc::Long{area, offset});
+    case SetBit: return plc::bitset::test(shm.get(plc::Double{area, offset}), bit) ? 1 : 0;
   }
   return 0;
 }
@@ -222,6 +246,12 @@ void FieldRef::write(SharedArea& shm, double v) const {
     case UWord: shm.set(plc::UWord{area, offset}, static_cast<uint16_t>(i)); break;
     case DWord: shm.set(plc::DWord{area, offset}, static_cast<uint32_t>(i)); break;
     case Double: shm.set(plc::Double{area, offset}, v); break;
+    case Long: shm.set(plc::Long{area, offset}, static_cast<int32_t>(static_cast<uint32_t>(i))); break;
+    case SetBit: {
+      const plc::Double set{area, offset};
+      shm.set(set, plc::bitset::with(shm.get(set), bit, v != 0));
+      break;
+    }
   }
 }
 
@@ -235,6 +265,8 @@ double FieldRef::stored(double v) const {
     case UWord: return static_cast<uint16_t>(i);
     case DWord: return static_cast<uint32_t>(i);
     case Double: return v;
+    case Long: return static_cast<int32_t>(static_cast<uint32_t>(i));
+    case SetBit: return v != 0 ? 1 : 0;
   }
   return v;
 }
@@ -243,6 +275,7 @@ std::string FieldRef::describe() const {
   char buf[96];
   const char* a = plc::kAreaName[static_cast<int>(area)];
   if (kind == Bit) std::snprintf(buf, sizeof buf, "%s+0x%x bit %u", a, offset, bit);
+  else if (kind == SetBit) std::snprintf(buf, sizeof buf, "%s+0x%x set bit %u", a, offset, bit);
   else std::snprintf(buf, sizeof buf, "%s+0x%x", a, offset);
   return buf;
 }
@@ -250,6 +283,7 @@ std::string FieldRef::describe() const {
 std::optional<FieldRef> find_field(const std::string& text) {
   const Registry& r = registry();
   if (auto it = r.by_name.find(text); it != r.by_name.end()) return it->second;
+  if (auto f = set_bit_field(text)) return f;
 
   if (text.size() > 3 && text[0] == 'V' && text[1] == '[' && text.back() == ']') {
     const auto n = place_number(text.substr(2, text.size() - 3), plc::area_size(plc::Area::N_VERRE) / 8 - 1);

@@ -21,7 +21,9 @@
 namespace host {
 
 struct FieldRef {
-  enum Kind { Bit, Byte, SByte, Word, UWord, DWord, Double } kind = Word;
+  // Long: a signed double word. SetBit: bit `bit` (0 to 31) of a bit set
+  // held in the double at `offset` (link/bitset.h).
+  enum Kind { Bit, Byte, SByte, Word, UWord, DWord, Double, Long, SetBit } kind = Word;
   plc::Area area = plc::Area::DATI_PLC;
   uint32_t offset = 0;
   uint8_t bit = 0;
@@ -51,7 +53,9 @@ struct FieldRef {
 };
 
 // Looks a field up by name or place; nullopt when it is neither, and for a
-// name that two entries of the field lists give to different places.
+// name that two entries of the field lists give to different places. A named
+// double followed by a bit number names that bit of the set it holds
+// (FinestreAperte1.10, bits 0 to 31).
 std::optional<FieldRef> find_field(const std::string& text);
 // Every named field, as the field lists give them (duplicates included).
 const std::vector<FieldRef>& named_fields();

@@ -130,13 +130,15 @@ fs::path FileServices::host_path(const std::string& cnc_path) const {
   return out;
 }
 
-// One request at a time: it sets the busy word at once.
+// One request at a time: it sets the busy word at once (or, for a host that
+// is slow to take it, only after the scan of the request).
 Reply FileServices::start(Operation op) {
   if (refuse && *refuse != 0) return reply(*refuse);
   if (io_.kind != Operation::None) return reply(-2);
   op.scans_left = busy_scans < 0 ? 0 : busy_scans;
+  op.busy_later = busy_from_next_scan;
   io_ = std::move(op);
-  host_.set(plc::IoplcOccupato, int16_t{1});
+  if (!io_.busy_later) host_.set(plc::IoplcOccupato, int16_t{1});
   return reply(0);
 }
 
@@ -150,6 +152,11 @@ void FileServices::after_scan() {
 // went.
 void FileServices::complete() {
   if (io_.kind == Operation::None) return;
+  if (io_.busy_later) {
+    io_.busy_later = false;
+    host_.set(plc::IoplcOccupato, int16_t{1});
+    return;
+  }
   if (io_.scans_left > 0) {
     --io_.scans_left;
     return;

@@ -21,6 +21,7 @@ class FileServices : public Peripheral {
   ~FileServices() override;
 
   int busy_scans = 2;              // scans IoplcOccupato stays set
+  bool busy_from_next_scan = false; // IoplcOccupato rises only after the scan of the request
   std::optional<int16_t> refuse;   // non-zero: every request is refused with it
   std::optional<int16_t> result;   // EsitoIoplc of every completion instead of the real one
   std::string root_path = "C:\\CNC";  // get_path_root_cnc
@@ -41,6 +42,7 @@ class FileServices : public Peripheral {
     int mode = 0;
     std::string data;
     int scans_left = 0;
+    bool busy_later = false;  // the busy word is raised after this scan
   };
   Reply start(Operation op);
   void complete();

@@ -31,6 +31,7 @@
 #include "overrides.h"
 #include "routines.h"
 #include "scan_period.h"
+#include "station.h"
 #include "time_block.h"
 #include "timers.h"
 #include "variables.h"
@@ -156,6 +157,7 @@ class Host {
   ScanPeriod scan_period{*this};
   Overrides overrides{*this};
   FileServices files{*this};
+  Station station{*this};
   Variables vars{*this};
   CanBuffers can{*this};
   TimeBlock time_block{*this};

@@ -72,6 +72,7 @@ using SByte = Value<int8_t>;
 using Word = Value<int16_t>;
 using UWord = Value<uint16_t>;
 using DWord = Value<uint32_t>;
+using Long = Value<int32_t>;
 using Double = Value<double>;
 
 // Compile-time checks of a field against its structure: a field that fails
@@ -138,6 +139,8 @@ consteval Timer make_timer(unsigned n) {
   inline constexpr ::plc::UWord name = ::plc::make_value<uint16_t>(::plc::Area::area, offset);
 #define PLC_DWORD(name, area, offset) \
   inline constexpr ::plc::DWord name = ::plc::make_value<uint32_t>(::plc::Area::area, offset);
+#define PLC_LONG(name, area, offset) \
+  inline constexpr ::plc::Long name = ::plc::make_value<int32_t>(::plc::Area::area, offset);
 #define PLC_DOUBLE(name, area, offset) \
   inline constexpr ::plc::Double name = ::plc::make_value<double>(::plc::Area::area, offset);
 #define PLC_VAR(name, n) inline constexpr ::plc::Double name = ::plc::make_var(n);

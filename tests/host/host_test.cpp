@@ -190,6 +190,35 @@ TEST_F(Internal, ProgramsAreRecordedAndCanBeShownRunning) {
   EXPECT_EQ(h.get(EsitoIoplc), 3);
 }
 
+TEST_F(Internal, TheBusyWordCanRiseOnlyAfterTheScanOfTheRequest) {
+  h.files.busy_scans = 1;
+  h.files.busy_from_next_scan = true;
+  h.files.cnc_language = 4;
+  h.set(EsitoIoplc, int16_t{9});
+  EXPECT_EQ(IOPLCReadCNCLanguage(), 0);
+  EXPECT_EQ(h.get(IoplcOccupato), 0) << "not yet in the scan of the request";
+  EXPECT_NE(IOPLCReadCNCLanguage(), 0) << "but the request is under way";
+  const int16_t busy_after[] = {1, 1, 0};
+  for (int16_t busy : busy_after) {
+    h.scan();
+    EXPECT_EQ(h.get(IoplcOccupato), busy);
+  }
+  EXPECT_EQ(h.get(EsitoIoplc), 4);
+}
+
+TEST_F(Internal, TheCncStatusWordAndAShutdownThatIsRecordedNotCarriedOut) {
+  h.station.status = 0xdeadbeefu;
+  ulong32 a = 0, b = 0;
+  EXPECT_EQ(GetStsCnc(a, b), 0xdeadbeefu);
+  EXPECT_EQ(IOPLCShutDown(), 0);
+  h.station.shutdown_result = -3;
+  EXPECT_EQ(IOPLCShutDown(), -3);
+  EXPECT_EQ(h.station.shutdown_requests, 2);
+  EXPECT_EQ(h.count("IOPLCShutDown"), 2u);
+  h.answer("GetStsCnc", 12);  // a test or scenario programs either
+  EXPECT_EQ(GetStsCnc(a, b), 12u);
+}
+
 TEST_F(Internal, CncAndUserVariables) {
   h.vars.cnc[{4, 120, -1, 2}] = 12.5;
   h.vars.cnc[{1, 7, 0, -1}] = -3;

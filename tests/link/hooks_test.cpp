@@ -30,6 +30,7 @@ TEST_F(Customer, WritesTheFixedValuesOfTheStandardBuildEveryScan) {
   for (uint32_t b = 0x1c68; b <= 0x1c6b; ++b) h.set(plc::Byte{Area::DATI_PLC, b}, uint8_t{0});
   h.set(plc::MacchinaAccesa, true);
   h.set(plc::IngressoMacchinaAccesa, true);
+  set("TastoPremutoComune", 201.0);  // the screen holds key 201, so its bit stays set
   h.scan();
   EXPECT_EQ(h.get(plc::PlcAttivoCnc), 1);
   EXPECT_EQ(h.get(plc::OverrideAvanzamentoMax), 120);
@@ -75,7 +76,7 @@ TEST_F(Customer, LampsAndKeyboardBitsFollowTheirRungs) {
   for (const Case& c : cases) {
     // The machine state task makes MacchinaAccesa the done bit of timer 12.
     h.force(named("TimerDone[12]"), c.accesa);
-    h.set(plc::TastoComune201Premuto, c.tasto201);
+    set("TastoPremutoComune", c.tasto201 ? 201.0 : 0.0);  // the screen's key 201
     h.set(plc::IngressoMacchinaAccesa, c.ingresso);
     h.set(plc::AbilitaGestCncKey, c.gest_cnc_key);
     h.set(plc::PanelKeyboardEnable, c.panel);

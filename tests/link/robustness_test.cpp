@@ -116,7 +116,9 @@ class RandomContent {
       case host::FieldRef::Word: plc::bytes::store16(p, static_cast<uint16_t>(edge(16, true))); break;
       case host::FieldRef::UWord: plc::bytes::store16(p, static_cast<uint16_t>(edge(16, false))); break;
       case host::FieldRef::DWord: plc::bytes::store32(p, static_cast<uint32_t>(edge(32, below(2) != 0))); break;
+      case host::FieldRef::Long: plc::bytes::store32(p, static_cast<uint32_t>(edge(32, true))); break;
       case host::FieldRef::Double: put_double(p, special()); break;
+      case host::FieldRef::SetBit: break;  // a bit of a named double, which has its own turn
     }
   }
 
@@ -241,6 +243,24 @@ const Steering kSteering[] = {
     {"PassoPlasma1", {0, 10, 20, 30, 40, 50, 177, 250}},
     {"PassoPlasma2", {0, 10, 20, 30, 40, 50, 177, 250}},
     {"TimerDone[TimerMacchinaAccesa]", {0, 1}},
+    // The machine-line screens: the common logic running, its held keys,
+    // commands, window commands, jog choices and typed values, and the pages
+    // with their codes; sets written with a fraction, negative or NaN.
+    {"LogicaComuneSospesa", {0, 0, 0, 1}},
+    {"TastoPremutoComune", {101, 102, 103, 104, 105, 106, 201, -1, kNaN}},
+    {"ComandoComune", {201, -201, -301, -602, -603, -604, 0, kNaN}},
+    {"ComandoFinestraComune", {-1, -2, -3, -4, -5, -6, -7, kNaN}},
+    {"SelezioneAsseJog", {-1, 0, 13, 300, 1e10, kNaN, -kNaN}},
+    {"PassoJogDigitato1", {0.25, -1, 0, 2147483.648, kNaN, 1e300}},
+    {"PassoJogDigitato2", {0.5, -1, 0, 1e300, kNaN}},
+    {"ValoreOverrideAvanzamento", {-1, 50, 500, kNaN}},
+    {"ValoreOverrideMandrino", {-1, 50, 500, kNaN}},
+    {"ModoJogB8", {0, 1}},
+    {"FinestreComuni", {0, 1, 16, 1024.5, -1, kNaN}},
+    {"PaginaHmi", {0, -0.0, 1, 2, 3, 4, 8, 16, 32, 64, 128, 512, 4294967297.0, kNaN}},
+    {"ComandoPagina", {-101, 101, -1000, -1001, kNaN}},
+    {"SchermateChiuse", {0, 1}},
+    {"FinestreAperte1", {0, 1024.5, -1, kNaN}},
     // The oxy-fuel process: the cut on, its sequence in each of its steps,
     // the stations' summary and the CNC's signal.
     {"TipoOssi", {1.0, 2.0, 3.0, kNaN}},
@@ -282,6 +302,11 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
     }
     for (int s = 0; s < 4; ++s) {
       steer(h.shm(), content);
+      // A key of the CNC keyboard now and then (the host writes the key
+      // event itself): the codes that the screens' windows answer to, or any.
+      if (content.below(2) == 0)
+        h.cnc_key(static_cast<int16_t>(content.below(2) ? -145 - static_cast<int>(content.below(265))
+                                                         : static_cast<int>(content.below(65536))));
       ASSERT_EQ(h.scan(), 0);
     }
     ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());

@@ -79,4 +79,57 @@ TEST(FieldNames, ANameOfTwoPlacesIsFoundOneOfOnePlaceIsNot) {
   for (const std::string& name : host::ambiguous_names()) EXPECT_FALSE(host::find_field(name)) << name;
 }
 
+// A bit of a bit set held in a double, as the run command names it
+// (FinestreAperte1.10): read and written the way the library reads and
+// writes the sets of the screens.
+TEST(FieldNames, ABitOfASetHeldInADouble) {
+  const auto bit10 = host::find_field("FinestreAperte1.10");
+  const auto set = host::find_field("FinestreAperte1");
+  ASSERT_TRUE(bit10.has_value());
+  ASSERT_TRUE(set.has_value());
+  EXPECT_EQ(bit10->kind, K::SetBit);
+  EXPECT_EQ(bit10->bit, 10);
+  EXPECT_TRUE(host::find_field("FinestreAperte1.31").has_value());
+  for (const char* no : {"FinestreAperte1.32", "FinestreAperte1.", "FinestreAperte1.x", "MacchinaAccesa.1",
+                         "NoSuchSet.1", ".3", "FinestreAperte1.10.1"})
+    EXPECT_FALSE(host::find_field(no).has_value()) << no;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double set;
+    double bit10;
+    double after_clear, after_set;  // the set after writing 0 and 1 into bit 10
+  } cases[] = {
+      {1024.5, 1, 0, 1024},
+      {-1.0, 1, 4294966271.0, 4294967295.0},
+      {1.0, 0, 1, 1025},
+      {nan, 0, 0, 1024},
+      {1e300, 0, 0, 1024},
+  };
+  host::SharedArea shm;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    set->write(shm, c.set);
+    EXPECT_EQ(bit10->read(shm), c.bit10);
+    bit10->write(shm, 0);
+    EXPECT_EQ(set->read(shm), c.after_clear);
+    set->write(shm, c.set);
+    bit10->write(shm, 1);
+    EXPECT_EQ(set->read(shm), c.after_set);
+    EXPECT_EQ(bit10->stored(7), 1);
+  }
+}
+
+TEST(FieldNames, ASignedDoubleWord) {
+  const auto passo = host::find_field("PassoJog");
+  ASSERT_TRUE(passo.has_value());
+  EXPECT_EQ(passo->kind, K::Long);
+  host::SharedArea shm;
+  for (double v : {-250.0, 2147483647.0, 4294967295.0, -2147483648.0, 2.5}) {
+    passo->write(shm, v);
+    EXPECT_EQ(passo->read(shm), passo->stored(v)) << v;
+  }
+  EXPECT_EQ(passo->stored(4294967295.0), -1);
+  EXPECT_EQ(passo->stored(-250.7), -250);
+}
+
 }  // namespace

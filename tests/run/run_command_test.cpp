@@ -54,7 +54,8 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
     const char* message;
   } cases[] = {
       {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, variable, event, "
-                                             "reset, run, wait, expect, cnc; before them: period, init-scans, machine, watch, show)"},
+                                             "answer, reset, run, wait, expect, cnc; before them: period, init-scans, machine, "
+                                             "watch, show)"},
       {"cnc", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
                  "cnc routines after TIME, cnc routines never"},
       {"cnc on now", 1, "'cnc on' takes nothing more"},
@@ -80,7 +81,14 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"wait TaglioOn 1 within", 1, "'wait' needs a field, a value and, if not 10s, 'within' a time"},
       {"wait TaglioOn 1 within 2s 3", 1, "'within' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
       {"reset 0", 1, "'reset' lasts at least one scan"},
-      {"key 0x10000", 1, "key code '0x10000' is not a whole number (0 to 65535)"},
+      {"key 0x10000", 1, "key code '0x10000' is not a whole number (-32768 to 65535)"},
+      {"key -32769", 1, "key code '-32769' is not a whole number (-32768 to 65535)"},
+      {"answer IOPLCShutDown", 1, "'answer' needs a host service and its result"},
+      {"answer IOPLCShutdown 0", 1, "no host service named 'IOPLCShutdown'"},
+      {"answer GetStsCnc 0x100000000", 1, "result '0x100000000' is not a whole number (-2147483648 to 4294967295)"},
+      {"expect FinestreAperte1.32 1", 1, "no field named 'FinestreAperte1.32'"},
+      {"expect MacchinaAccesa.0 1", 1, "no field named 'MacchinaAccesa.0'"},
+      {"set FinestreAperte1.3 2", 1, "value 2 does not fit FinestreAperte1.3 (a bit of a set)"},
       {"function A 256", 1, "function code '256' is not a whole number (0 to 255)"},
       {"function C 1", 1, "'function' needs a channel, A or B, and a code"},
       {"function A 50 in", 1, "a function of channel A is: function A CODE [param P] [in cycle | out of cycle]"},

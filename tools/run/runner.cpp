@@ -232,6 +232,7 @@ class Runner {
         return true;
       case Step::Event: h_.events.raise(static_cast<uint16_t>(s.code), static_cast<uint16_t>(s.parameter)); return true;
       case Step::Cnc: cnc(s); return true;
+      case Step::Answer: h_.answer(host::slot_name(static_cast<int>(s.code)), s.parameter); return true;
       case Step::Run:
         for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();
         return true;

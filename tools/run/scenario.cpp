@@ -90,10 +90,10 @@ bool fits(const host::FieldRef& f, double v) {
   if (f.kind == K::Double) return true;
   if (v != std::floor(v)) return false;
   switch (f.kind) {
-    case K::Bit: return v == 0 || v == 1;
+    case K::Bit: case K::SetBit: return v == 0 || v == 1;
     case K::Byte: case K::SByte: return v >= -128 && v <= 255;
     case K::Word: case K::UWord: return v >= -32768 && v <= 65535;
-    case K::DWord: return v >= -2147483648.0 && v <= 4294967295.0;
+    case K::DWord: case K::Long: return v >= -2147483648.0 && v <= 4294967295.0;
     case K::Double: break;
   }
   return true;
@@ -109,6 +109,8 @@ const char* kind_name(const host::FieldRef& f) {
     case K::UWord: return "unsigned word";
     case K::DWord: return "double word";
     case K::Double: return "double";
+    case K::Long: return "signed double word";
+    case K::SetBit: return "bit of a set";
   }
   return "field";
 }
@@ -297,7 +299,15 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
     } else if (op == "key") {
       s.kind = Step::Key;
       if (n != 2) return p.fail("'key' needs a key code");
-      if (!p.integer(w[1], "key code", 0, 0xffff, s.code)) return false;
+      if (!p.integer(w[1], "key code", -32768, 0xffff, s.code)) return false;
+    } else if (op == "answer") {
+      // A host service answers with this result from now on.
+      s.kind = Step::Answer;
+      if (n != 3) return p.fail("'answer' needs a host service and its result");
+      const int slot = host::slot_of(w[1]);
+      if (slot < 0 || !host::is_service(slot)) return p.fail("no host service named '" + w[1] + "'");
+      s.code = slot;
+      if (!p.integer(w[2], "result", -2147483648LL, 4294967295LL, s.parameter)) return false;
     } else if (op == "function") {
       if (n < 3 || (w[1] != "A" && w[1] != "B"))
         return p.fail("'function' needs a channel, A or B, and a code");
@@ -376,7 +386,7 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       }
     } else {
       return p.fail("unknown step '" + op +
-                    "' (steps: set, hold, pulse, function, key, variable, event, reset, run, wait, expect, cnc;"
+                    "' (steps: set, hold, pulse, function, key, variable, event, answer, reset, run, wait, expect, cnc;"
                     " before them: period, init-scans, machine, watch, show)");
     }
     sc.steps.push_back(std::move(s));

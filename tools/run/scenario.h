@@ -22,7 +22,7 @@ struct Duration {
 };
 
 struct Step {
-  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc } kind = Set;
+  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
   host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
@@ -30,6 +30,7 @@ struct Step {
   int64_t code = 0;       // function or key code
   int64_t parameter = 0;  // parameter of a channel-A function
   // event: code is the group, parameter the channel
+  // answer: code is the slot of the service, parameter its result
   int cycle = -1;         // channel A: 1 in cycle, 0 out of cycle, -1 CicloAttivo left alone
   Duration duration;      // run; wait's time-out; reset's length
   bool fails = false;     // variable: its reads fail from now on

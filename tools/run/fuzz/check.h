@@ -19,7 +19,7 @@ inline void require(bool ok) {
 // A field lies wholly inside its structure.
 inline void check_place(const host::FieldRef& f) {
   require(static_cast<int>(f.area) >= 0 && static_cast<int>(f.area) < plc::kAreaCount);
-  require(f.bit <= 15);
+  require(f.bit <= (f.kind == host::FieldRef::SetBit ? 31 : 15));
   require(f.width() <= plc::area_size(f.area) && f.offset <= plc::area_size(f.area) - f.width());
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "check.h"
+#include "function_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static host::SharedArea shm;
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case run::Step::Set: case run::Step::Hold: case run::Step::Pulse: case run::Step::Wait: case run::Step::Expect:
         fuzz::write_field(shm, s.field, s.value, data, size);
         break;
+      case run::Step::Answer: fuzz::require(host::is_service(static_cast<int>(s.code))); break;
       default: break;
     }
   }

@@ -1,0 +1,46 @@
+// What the two tasks of the machine-line screens share: the bit sets of the
+// exchange block, the families of doubles that the later windows address by
+// offset, and the two statics of the common logic that the pages and
+// windows read and step.
+#pragma once
+#include "link/bitset.h"
+#include "link/shm.h"
+
+namespace plc {
+
+// The auto-repeat counter of the held keys of every page and window; the
+// common logic steps it and clears it when the screen lets go of its key.
+extern int16_t repeat;
+// The screen variant (a copy of VarianteHmi, taken each scan by the common
+// logic): while it is non-zero the main panel and the technology panels are
+// not shown.
+extern int16_t RtgBig;
+
+// The choice of the page to show, before the page runs (the tests reach it
+// alone).
+void scelta_pagina();
+
+// Bit n of a set of the exchange block (bitset.h).
+inline bool bit(Double set_field, unsigned n) { return bitset::test(set_field, n); }
+// Bit n of a set changed by a read-modify-write of the whole double.
+inline void set_bit(Double set_field, unsigned n, bool on) { set(set_field, bitset::with(set_field, n, on)); }
+// The bits of mask changed to those of value in one read-modify-write (the
+// keys of a page or a group written together).
+inline void set_bits(Double set_field, uint32_t mask, uint32_t value) {
+  set(set_field, bitset::with_bits(set_field, mask, value));
+}
+
+// The families of the exchange block that the windows address by offset:
+// the edit fields of the windows, the running-time counters and the
+// indicator colours. An offset outside its family, or between two doubles,
+// fails to compile.
+void offset_is_not_a_double_of_the_family();
+consteval Double family_double(uint32_t first, uint32_t last, uint32_t offset) {
+  if (offset < first || offset > last || (offset - first) % 8u != 0) offset_is_not_a_double_of_the_family();
+  return make_value<double>(Area::DATI_PLC, offset);
+}
+consteval Double CampoEditorHmi(uint32_t offset) { return family_double(0x4ac0, 0x4fa8, offset); }
+consteval Double TempoUtensili(uint32_t offset) { return family_double(0x5330, 0x53b8, offset); }
+consteval Double ColoreUtensili(uint32_t offset) { return family_double(0x53c0, 0x53e8, offset); }
+
+}  // namespace plc
