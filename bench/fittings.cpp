@@ -167,6 +167,9 @@ void waterjet_pumps(host::Host& h) {
   h.set(plc::TempoPompaInattiva, uint16_t{0});
   h.set(plc::TestaWj1Attiva, true);
   h.set(plc::TestaWj2Attiva, true);
+  h.force(*host::find_field("PresenzaTestaWj2"), 1);
+  h.force(*host::find_field("SelettoreTestaWj1"), 1);
+  h.force(*host::find_field("SelettoreTestaWj2"), 1);
   h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
   h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
   h.scans(300);
@@ -187,6 +190,32 @@ void screens(host::Host& h) {
   host::find_field("TastoPremutoComune")->write(h.shm(), 102.0);
 }
 
+// A waterjet cut on head 1 of type 1 in a part program, one pump of type 0
+// on at high pressure, the second medium before the water: the water on,
+// the supervision inputs present, the remaining path far from the end.
+void waterjet_cut(host::Host& h) {
+  h.set(plc::TipoWaterJet, 1.0);
+  for (const char* input : {"IngressoMacchinaAccesa", "TimerDone[TimerMacchinaAccesa]", "ConsensoProcesso",
+                            "SelettoreTestaWj1", "AvvioConSecondoMezzo", "IngressoServizioWj",
+                            "IngressoSecondoMezzoA1", "IngressoSecondoMezzoB1", "ConfermaSecondoMezzo1",
+                            "AlimentazioneSecondoMezzo1", "AlimentazioneSecondoMezzo2"})
+    h.force(*host::find_field(input), 1);
+  h.force(*host::find_field("PercorsoResiduo"), 100.0);
+  h.force(*host::find_field("DistanzaBassaPressioneWj"), 5.0);
+  h.force(*host::find_field("DistanzaRallentamentoWj"), 10.0);
+  h.run_for(2.5);
+  h.cnc_key(0x9d);  // the reset key: the messages of the start go
+  h.scan();
+  for (uint8_t code : {70, 55}) {
+    h.function_a(code);
+    h.run_for(2.5);
+  }
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.set(plc::ModoAutomatico, int16_t{1});
+  h.function_a(50);
+  h.run_for(1.0);
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -198,6 +227,7 @@ const Fitting kFittings[] = {
     {"cut", "plasma, torch 1 cutting in a part program", cut},
     {"oxy-cut", "oxy-fuel cutting after its pierce, the override ramp", oxy_cut},
     {"wj-pumps", "waterjet type 1, two pumps of type 2 on and ready", waterjet_pumps},
+    {"wj-cut", "waterjet type 1 cutting on head 1, second medium and water on", waterjet_cut},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
 };

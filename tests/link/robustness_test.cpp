@@ -261,6 +261,23 @@ const Steering kSteering[] = {
     {"ComandoPagina", {-101, 101, -1000, -1001, kNaN}},
     {"SchermateChiuse", {0, 1}},
     {"FinestreAperte1", {0, 1024.5, -1, kNaN}},
+    // The waterjet head of type 1: its functions, steps, divisors and paths.
+    {"CodiceFunzione", {22, 23, 36, 50, 54, 55, 56, 57, 2, 70, 71}},
+    {"ParametroFunzione", {1, 2, -1}},
+    {"PassoWaterJet", {0, 10, 20, 77}},
+    {"SelettoreTestaWj1", {1}},
+    {"SelettoreTestaWj2", {1}},
+    {"PresenzaTestaWj2", {1.0, kNaN}},
+    {"PressioneMassimaWj", {0.0, kNaN, 1e-300, 4000.0}},
+    {"PressionePompaWj", {3000.0, kNaN, 1e308, -1e308}},
+    {"FondoScalaUscitaPressioneWj", {10000.0, 1e308, -1.0, kNaN}},
+    {"PortataMassimaSecondoMezzo", {0.0, -400.0, kNaN, 1e-300}},
+    {"FondoScalaUscitaSecondoMezzo", {1000.0, 1e308, kNaN}},
+    {"PercorsoResiduo", {kNaN, 1.0, -1.0, 1e308}},
+    {"DistanzaBassaPressioneWj", {5.0, kNaN, 0.0}},
+    {"DistanzaRallentamentoWj", {5.0, kNaN}},
+    {"RitardoAllarmeTesta1Wj", {-1.0, 0.0, kNaN}},
+    {"ContatoreEventiWj1", {kNaN, 1e308, 1.0}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {
