@@ -193,7 +193,7 @@ TEST_F(Axes, ALimitHoldsItsAxisTwoScansLaterUnlessJoggedAway) {
       {"CNC minus jog of axis 0", "FinecorsaMeno1", 0, 0, 1, 0, 0, true},
       {"PLC minus jog of axis 1", "FinecorsaMeno1", 0, 0, 0, 0, 1 << 1, false},
       {"PLC minus jog of axis 0", "FinecorsaMeno1", 0, 0, 0, 0, 1 << 0, true},
-      {"CNC plus jog of axis 2", "FinecorsaPiu2", 2, 1, 0, 0, 0, false},
+      {"CNC plus jog of axis 0", "FinecorsaPiu0", 0, 1, 0, 0, 0, false},
       {"PLC plus jog of axis 12", "FinecorsaPiu12", 0, 0, 0, 1 << 12, 0, false},
       {"no jog, axis 12", "FinecorsaPiu12", 0, 0, 0, 0, 0, true},
   };
