@@ -137,6 +137,25 @@ void waterjet_pumps(host::Host& h) {
   h.scans(400);
 }
 
+// The axes at work: the drives of axes 0 to 2 fitted (axis 2 braked) and of
+// axis 3 of kind 300 with its drive-OK input, the machine on and reset, the
+// drives ready and enabled, the axes homed and the first power-on sequence
+// ended.
+void axes_ready(host::Host& h) {
+  h.drives.fit(0x0007);
+  h.drives.info[3] = {0, 300, 0, true};
+  h.routines.delay_us = 20000;
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.force(*host::find_field("AzionamentoOk3"), 1);
+  h.force(*host::find_field("SegnaleCnc5A"), 1);
+  h.scans(10);
+  h.set(plc::ResetCnc, int16_t{1});
+  h.scan();
+  h.set(plc::ResetCnc, int16_t{0});
+  for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
+  h.scans(200);
+}
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -148,6 +167,7 @@ const Fitting kFittings[] = {
     {"oxy-cut", "oxy-fuel cutting after its pierce, the override ramp", oxy_cut},
     {"wj-pumps", "waterjet type 1, two pumps of type 2 on and ready", waterjet_pumps},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
+    {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
 };
 
 }  // namespace

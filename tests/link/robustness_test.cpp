@@ -232,6 +232,16 @@ const Steering kSteering[] = {
     {"RichiestaRipristinoStatoProgramma", {0, 1}},
     {"TecnologiaAsse0", {0.0, 1.0, 5.0, 6.0, 7.0, kNaN}},
     {"TecnologiaAsse10", {0.0, 2.0, 3.0, 4.0, -0.0, 1e308}},
+    // The axes: their key sequences, the init scans' drive kinds and the
+    // modes of the limits of axes 7 and 8.
+    {"PassoRichiestaMdi", {0, 10, 15, 20, 30, 77}},
+    {"PassoPrimaAccensione", {0, 10, 20, 30, 40, 77}},
+    {"PrimoCiclo", {0, 1}},
+    {"ModoFinecorsaAssi7e8", {0.0, 1.0, 2.0, kNaN, -0.0}},
+    {"AssiAzzerati", {0, 1}},
+    {"MacchinaPronta", {0, 1}},
+    {"AllarmePlc", {0}},
+    {"RichiestaRoutineB11Hmi", {0, 1}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {
