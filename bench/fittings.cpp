@@ -216,6 +216,25 @@ void waterjet_cut(host::Host& h) {
   h.run_for(1.0);
 }
 
+// The axes at work: the drives of axes 0 to 2 fitted (axis 2 braked) and of
+// axis 3 of kind 300 with its drive-OK input, the machine on and reset, the
+// drives ready and enabled, the axes homed and the first power-on sequence
+// ended.
+void axes_ready(host::Host& h) {
+  h.drives.fit(0x0007);
+  h.drives.info[3] = {0, 300, 0, true};
+  h.routines.delay_us = 20000;
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.force(*host::find_field("AzionamentoOk3"), 1);
+  h.force(*host::find_field("SegnaleCnc5A"), 1);
+  h.scans(10);
+  h.set(plc::ResetCnc, int16_t{1});
+  h.scan();
+  h.set(plc::ResetCnc, int16_t{0});
+  for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
+  h.scans(200);
+}
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -230,6 +249,7 @@ const Fitting kFittings[] = {
     {"wj-cut", "waterjet type 1 cutting on head 1, second medium and water on", waterjet_cut},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
+    {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
 };
 
 }  // namespace

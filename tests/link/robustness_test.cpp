@@ -278,6 +278,16 @@ const Steering kSteering[] = {
     {"DistanzaRallentamentoWj", {5.0, kNaN}},
     {"RitardoAllarmeTesta1Wj", {-1.0, 0.0, kNaN}},
     {"ContatoreEventiWj1", {kNaN, 1e308, 1.0}},
+    // The axes: their key sequences, the init scans' drive kinds and the
+    // modes of the limits of axes 7 and 8.
+    {"PassoRichiestaMdi", {0, 10, 15, 20, 30, 77}},
+    {"PassoPrimaAccensione", {0, 10, 20, 30, 40, 77}},
+    {"PrimoCiclo", {0, 1}},
+    {"ModoFinecorsaAssi7e8", {0.0, 1.0, 2.0, kNaN, -0.0}},
+    {"AssiAzzerati", {0, 1}},
+    {"MacchinaPronta", {0, 1}},
+    {"AllarmePlc", {0}},
+    {"RichiestaRoutineB11Hmi", {0, 1}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {
