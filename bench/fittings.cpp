@@ -181,6 +181,9 @@ void waterjet_pumps(host::Host& h) {
   h.set(plc::TempoPompaInattiva, uint16_t{0});
   h.set(plc::TestaWj1Attiva, true);
   h.set(plc::TestaWj2Attiva, true);
+  h.force(*host::find_field("PresenzaTestaWj2"), 1);
+  h.force(*host::find_field("SelettoreTestaWj1"), 1);
+  h.force(*host::find_field("SelettoreTestaWj2"), 1);
   h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
   h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
   h.scans(300);
@@ -201,6 +204,51 @@ void screens(host::Host& h) {
   host::find_field("TastoPremutoComune")->write(h.shm(), 102.0);
 }
 
+// A waterjet cut on head 1 of type 1 in a part program, one pump of type 0
+// on at high pressure, the second medium before the water: the water on,
+// the supervision inputs present, the remaining path far from the end.
+void waterjet_cut(host::Host& h) {
+  h.set(plc::TipoWaterJet, 1.0);
+  for (const char* input : {"IngressoMacchinaAccesa", "TimerDone[TimerMacchinaAccesa]", "ConsensoProcesso",
+                            "SelettoreTestaWj1", "AvvioConSecondoMezzo", "IngressoServizioWj",
+                            "IngressoSecondoMezzoA1", "IngressoSecondoMezzoB1", "ConfermaSecondoMezzo1",
+                            "AlimentazioneSecondoMezzo1", "AlimentazioneSecondoMezzo2"})
+    h.force(*host::find_field(input), 1);
+  h.force(*host::find_field("PercorsoResiduo"), 100.0);
+  h.force(*host::find_field("DistanzaBassaPressioneWj"), 5.0);
+  h.force(*host::find_field("DistanzaRallentamentoWj"), 10.0);
+  h.run_for(2.5);
+  h.cnc_key(0x9d);  // the reset key: the messages of the start go
+  h.scan();
+  for (uint8_t code : {70, 55}) {
+    h.function_a(code);
+    h.run_for(2.5);
+  }
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.set(plc::ModoAutomatico, int16_t{1});
+  h.function_a(50);
+  h.run_for(1.0);
+}
+
+// The axes at work: the drives of axes 0 to 2 fitted (axis 2 braked) and of
+// axis 3 of kind 300 with its drive-OK input, the machine on and reset, the
+// drives ready and enabled, the axes homed and the first power-on sequence
+// ended.
+void axes_ready(host::Host& h) {
+  h.drives.fit(0x0007);
+  h.drives.info[3] = {0, 300, 0, true};
+  h.routines.delay_us = 20000;
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.force(*host::find_field("AzionamentoOk3"), 1);
+  h.force(*host::find_field("SegnaleCnc5A"), 1);
+  h.scans(10);
+  h.set(plc::ResetCnc, int16_t{1});
+  h.scan();
+  h.set(plc::ResetCnc, int16_t{0});
+  for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
+  h.scans(200);
+}
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -213,8 +261,10 @@ const Fitting kFittings[] = {
     {"oxy-cut", "oxy-fuel cutting after its pierce, the override ramp", oxy_cut},
     {"oxy-preheat", "oxy-fuel, a cut in a preheat that does not end", oxy_preheat},
     {"wj-pumps", "waterjet type 1, two pumps of type 2 on and ready", waterjet_pumps},
+    {"wj-cut", "waterjet type 1 cutting on head 1, second medium and water on", waterjet_cut},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
+    {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
 };
 
 }  // namespace

@@ -55,10 +55,10 @@ std::vector<FieldRef> build() {
     FieldRef f = earlier(v, #word);                                  \
     add(K::Bit, f.area, f.offset, bit, #name, FieldRef::ViewOf, #word); \
   }
-#define PLC_ALIAS(name, other)                                       \
+#define PLC_ALIAS(alias, other)                                      \
   {                                                                  \
     FieldRef f = earlier(v, #other);                                 \
-    f.name = #name;                                                  \
+    f.name = #alias;                                                 \
     f.shares = FieldRef::AliasOf;                                    \
     f.with = #other;                                                 \
     v.push_back(f);                                                  \

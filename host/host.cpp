@@ -38,6 +38,7 @@ int Host::bind() {
                                                                 : fs::path(options_.library));
   g_current = this;
   clock.restart_init_scans();
+  drives.on_bind();
   return library_->init_ref(shm_.base(), table_.data());
 }
 

@@ -30,6 +30,7 @@
 #include "keys.h"
 #include "overrides.h"
 #include "routines.h"
+#include "drives.h"
 #include "scan_period.h"
 #include "station.h"
 #include "time_block.h"
@@ -163,6 +164,7 @@ class Host {
   TimeBlock time_block{*this};
   CncCycle cnc{*this};
   Routines routines{*this};
+  Drives drives{*this};  // the axis drives, and the normally closed inputs closed at binding
   CallLog call_log{*this};
 };
 

@@ -16,17 +16,24 @@ inline void machine_on(host::Host& h, bool on) {
   h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), on);
 }
 
-struct Plc : ::testing::Test {
-  host::Host h;
-  void SetUp() override { ASSERT_EQ(h.bind(), 1); }
-
-  // A field by name (MacchinaAccesa, V[980], DATI_PLC+0x1c72.0, ...).
+// Fields by name (MacchinaAccesa, V[980], DATI_PLC+0x1c72.0, ...) on the
+// host `h` of the fixture that mixes this in.
+template <class Fixture>
+struct NamedFields {
   host::FieldRef named(const std::string& name) {
     auto f = host::find_field(name);
     EXPECT_TRUE(f.has_value()) << "no field " << name;
     return f.value_or(host::FieldRef{});
   }
-  void set(const std::string& name, double v) { named(name).write(h.shm(), v); }
-  double field(const std::string& name) { return named(name).read(h.shm()); }
-  void machine_on(bool on) { ::machine_on(h, on); }
+  void set(const std::string& name, double v) { named(name).write(host_().shm(), v); }
+  double field(const std::string& name) { return named(name).read(host_().shm()); }
+  void machine_on(bool on) { ::machine_on(host_(), on); }
+
+ private:
+  host::Host& host_() { return static_cast<Fixture*>(this)->h; }
+};
+
+struct Plc : ::testing::Test, NamedFields<Plc> {
+  host::Host h;
+  void SetUp() override { ASSERT_EQ(h.bind(), 1); }
 };

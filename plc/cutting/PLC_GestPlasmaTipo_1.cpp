@@ -7,6 +7,7 @@
 // for torch 1, 69 for torch 2).
 #include "link/conventions.h"
 #include "link/tasks.h"
+#include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
 
 namespace plc {

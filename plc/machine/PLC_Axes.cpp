@@ -1,9 +1,414 @@
-// Axes and drives: enables, alarms, limits, homing, positions, retrace and feed.
-// Not written yet: the scan already calls it in its place.
+// Axes and drives: the hold mask handed to the host, the drive kinds, the
+// status of the drives the PLC serves itself, drive power and the ready
+// delay, the enable requests, fault resets and fault bits of each axis, the
+// enable and brake outputs; then the axis alarms, the limit switches, the
+// homed state, and the two key sequences of the axes.
+//
+// It runs on every scan, with the machine on or off. Axis 9 is the milling
+// spindle: its drive is timed by the milling task, and this task builds only
+// its status byte. The axis set is axes 0 to 8 and 10 to 13.
+//
+// AssiGuasto carries a fault from one scan to the hold mask of the next: a
+// fault that rises on a scan holds its axis from the scan after.
+#include "link/conventions.h"
 #include "link/tasks.h"
+#include "shared/N_IOSIGNAL.h"
+#include "shared/N_VERRE.h"
+#include "shared/syn_dat.h"
 
 namespace plc {
+#include "PLC_Axes.fields"
 
-void PLC_Axes() {}
+namespace {
+
+// Bit k of a word or a byte, for a bit number known only at run time.
+constexpr Bit bit(UWord w, unsigned k) { return Bit{w.area, w.offset, static_cast<uint8_t>(k)}; }
+constexpr Bit bit(Byte b, unsigned k) { return Bit{b.area, b.offset, static_cast<uint8_t>(k)}; }
+bool has(uint16_t word, unsigned k) { return ((word >> k) & 1u) != 0; }
+
+// Bits of StatoAzionamento and ComandoAzionamento.
+constexpr unsigned kPotenza = 5, kOk = 6, kAbilitato = 7, kResetGuasto = 6;
+// Bits of the CNC command word of an axis.
+constexpr unsigned kAbilitaAzionamento = 10, kServizio = 11;
+
+// The axis set: bits 0 to 8 and 10 to 13.
+constexpr uint16_t kAssi = 0x3dff;
+
+// A minus jog of axis k: the CNC's (whatever its jog axis) or the PLC's.
+bool jog_meno(unsigned k) { return JogMenoCnc != 0 || has(JogMenoAssi, k); }
+
+// The drive of an axis as this task serves it: its status byte, drive-OK
+// input and CNC command word (axes 0 to 13).
+struct Azionamento {
+  Byte stato;
+  Bit ok;
+  UWord comando;
+};
+inline constexpr Azionamento kAzionamenti[14] = {
+    {StatoAzionamento0, AzionamentoOk0, ComandoAsse0},    {StatoAzionamento1, AzionamentoOk1, ComandoAsse1},
+    {StatoAzionamento2, AzionamentoOk2, ComandoAsse2},    {StatoAzionamento3, AzionamentoOk3, ComandoAsse3},
+    {StatoAzionamento4, AzionamentoOk4, ComandoAsse4},    {StatoAzionamento5, AzionamentoOk5, ComandoAsse5},
+    {StatoAzionamento6, AzionamentoOk6, ComandoAsse6},    {StatoAzionamento7, AzionamentoOk7, ComandoAsse7},
+    {StatoAzionamento8, AzionamentoOk8, ComandoAsse8},    {StatoAzionamento9, AzionamentoOk9, ComandoAsse9},
+    {StatoAzionamento10, AzionamentoOk10, ComandoAsse10}, {StatoAzionamento11, AzionamentoOk11, ComandoAsse11},
+    {StatoAzionamento12, AzionamentoOk12, ComandoAsse12}, {StatoAzionamento13, AzionamentoOk13, ComandoAsse13},
+};
+
+// An axis of the axis set: its number, fault-reset byte, on-delay timer,
+// enable output, brake-release output (braked axes only), its own fault
+// conditions, and its drive-fault alarm.
+struct Asse {
+  uint8_t n;
+  Byte comando;
+  Timer timer;
+  Bit abilita;
+  bool frenato;
+  Bit freno;
+  bool (*guasto)();
+  Bit allarme;
+};
+inline constexpr Asse kAssiInOrdine[] = {
+    {0, ComandoAzionamento0, TimerAsse0, AbilitaAsse0, false, {}, []() -> bool {
+       return AllarmeFinecorsaMeno0 || AllarmeFinecorsaPiu0;
+     }, AllarmeAzionamento0},
+    {1, ComandoAzionamento1, TimerAsse1, AbilitaAsse1, false, {}, []() -> bool {
+       return AllarmeFinecorsaMeno1 || AllarmeFinecorsaPiu1;
+     }, AllarmeAzionamento1},
+    {2, ComandoAzionamento2, TimerAsse2, AbilitaAsse2, true, SbloccaFreno2, []() -> bool {
+       return AllarmeFinecorsaMeno2 || AllarmeFinecorsaPiu2;
+     }, AllarmeAzionamento2},
+    {3, ComandoAzionamento3, TimerAsse3, AbilitaAsse3, false, {}, []() -> bool { return false; },
+     AllarmeAzionamento3},
+    {4, ComandoAzionamento4, TimerAsse4, AbilitaAsse4, true, SbloccaFreno4, []() -> bool {
+       return AllarmeFinecorsaMeno4 || AllarmeFinecorsaPiu4 || (MancaSensoreTesta1 && jog_meno(4));
+     }, AllarmeAzionamento4},
+    {5, ComandoAzionamento5, TimerAsse5, AbilitaAsse5, true, SbloccaFreno5, []() -> bool {
+       return AllarmeFinecorsaMeno5 || AllarmeFinecorsaPiu5 || SostaSfondamento1 || MsgCollisioneTorcia1;
+     }, AllarmeAzionamento5},
+    {6, ComandoAzionamento6, TimerAsse6, AbilitaAsse6, true, SbloccaFreno6, []() -> bool {
+       return AllarmeFinecorsaMeno6 || AllarmeFinecorsaPiu6 || SostaSfondamento2 || MsgCollisioneTorcia2;
+     }, AllarmeAzionamento6},
+    {7, ComandoAzionamento7, TimerAsse7, AbilitaAsse7, false, {}, []() -> bool {
+       return AllarmeFinecorsaMeno7 || AllarmeFinecorsaPiu7;
+     }, AllarmeAzionamento7},
+    {8, ComandoAzionamento8, TimerAsse8, AbilitaAsse8, false, {}, []() -> bool {
+       return AllarmeFinecorsaMeno8 || AllarmeFinecorsaPiu8;
+     }, AllarmeAzionamento8},
+    {10, ComandoAzionamento10, TimerAsse10, AbilitaAsse10, false, {}, []() -> bool {
+       return AllarmeFinecorsaMeno10 || AllarmeFinecorsaPiu10;
+     }, AllarmeAzionamento10},
+    {11, ComandoAzionamento11, TimerAsse11, AbilitaAsse11, true, SbloccaFreno11, []() -> bool {
+       return AllarmeFinecorsaMeno11 || AllarmeFinecorsaPiu11 || (MancaSensoreTesta2 && jog_meno(11));
+     }, AllarmeAzionamento11},
+    {12, ComandoAzionamento12, TimerAsse12, AbilitaAsse12, true, SbloccaFreno12, []() -> bool {
+       return AllarmeFinecorsaMeno12 || AllarmeFinecorsaPiu12 || BloccoAsse12;
+     }, AllarmeAzionamento12},
+    {13, ComandoAzionamento13, TimerAsse13, AbilitaAsse13, true, SbloccaFreno13, []() -> bool { return false; },
+     AllarmeAzionamento13},
+};
+
+// The drive-fault alarms in the order of their bits, as places in the list
+// above: axes 0, 1, 2, 3, 5, 6, 4, 7, 8, 10, 11, 12, 13.
+inline constexpr uint8_t kOrdineAllarmi[] = {0, 1, 2, 3, 5, 6, 4, 7, 8, 9, 10, 11, 12};
+
+// The PLC side drives axes 5, 6, 11 and 12 while their request word is set;
+// the task never holds them then.
+bool guidato_dal_plc(unsigned n) {
+  switch (n) {
+    case 5: return RichiestaAssePlc5 != 0;
+    case 6: return RichiestaAssePlc6 != 0;
+    case 11: return RichiestaAssePlc11 != 0;
+    case 12: return RichiestaAssePlc12 != 0;
+    default: return false;
+  }
+}
+
+// A limit-switch message: the input (normally closed) open, unless the axis
+// is jogged away the suppressing way, by the CNC or by the PLC.
+struct Finecorsa {
+  uint8_t asse;
+  bool meno;
+  Bit ingresso;
+  Bit messaggio;
+};
+bool soppresso(const Finecorsa& f) {
+  const int16_t jog_cnc = f.meno ? JogMenoCnc : JogPiuCnc;
+  const uint16_t jog_plc = f.meno ? JogMenoAssi : JogPiuAssi;
+  return (AsseJog == f.asse && jog_cnc != 0) || has(jog_plc, f.asse);
+}
+bool finecorsa(const Finecorsa& f) { return !f.ingresso && !soppresso(f); }
+
+inline constexpr Finecorsa kFinecorsa[] = {
+    {0, true, FinecorsaMeno0, AllarmeFinecorsaMeno0},     {0, false, FinecorsaPiu0, AllarmeFinecorsaPiu0},
+    {1, true, FinecorsaMeno1, AllarmeFinecorsaMeno1},     {1, false, FinecorsaPiu1, AllarmeFinecorsaPiu1},
+    {2, true, FinecorsaMeno2, AllarmeFinecorsaMeno2},     {2, false, FinecorsaPiu2, AllarmeFinecorsaPiu2},
+    {5, true, FinecorsaMeno5, AllarmeFinecorsaMeno5},     {5, false, FinecorsaPiu5, AllarmeFinecorsaPiu5},
+    {6, true, FinecorsaMeno6, AllarmeFinecorsaMeno6},     {6, false, FinecorsaPiu6, AllarmeFinecorsaPiu6},
+    {4, true, FinecorsaMeno4, AllarmeFinecorsaMeno4},     {4, false, FinecorsaPiu4, AllarmeFinecorsaPiu4},
+    {10, true, FinecorsaMeno10, AllarmeFinecorsaMeno10},  {10, false, FinecorsaPiu10, AllarmeFinecorsaPiu10},
+    {11, true, FinecorsaMeno11, AllarmeFinecorsaMeno11},  {11, false, FinecorsaPiu11, AllarmeFinecorsaPiu11},
+    {12, true, FinecorsaMeno12, AllarmeFinecorsaMeno12},  {12, false, FinecorsaPiu12, AllarmeFinecorsaPiu12},
+};
+// Axes 7 and 8, under ModoFinecorsaAssi7e8; each with the remembered side it
+// needs in mode 1.0.
+struct FinecorsaLato {
+  Finecorsa f;
+  Bit lato;
+};
+inline constexpr FinecorsaLato kFinecorsa7e8[] = {
+    {{7, true, FinecorsaMeno7, AllarmeFinecorsaMeno7}, DirezioneFinecorsaAsse7Meno},
+    {{7, false, FinecorsaPiu7, AllarmeFinecorsaPiu7}, DirezioneFinecorsaAsse7Piu},
+    {{8, true, FinecorsaMeno8, AllarmeFinecorsaMeno8}, DirezioneFinecorsaAsse8Meno},
+    {{8, false, FinecorsaPiu8, AllarmeFinecorsaPiu8}, DirezioneFinecorsaAsse8Piu},
+};
+
+// The side of axis 7 or 8 is remembered from the CNC's jog: a plus jog with
+// bit 13 of the axis status clear arms the minus message, a minus jog with
+// it set the plus message; only while the watched limit input is present.
+void aggiorna_lato(Bit stato13, Bit ingresso, Bit meno, Bit piu) {
+  if (!stato13 && JogPiuCnc != 0 && ingresso) {
+    set(meno, true);
+    set(piu, false);
+  }
+  if (stato13 && JogMenoCnc != 0 && ingresso) {
+    set(piu, true);
+    set(meno, false);
+  }
+}
+
+// An alarm latched while the machine is on and no reset is pressed.
+void latch_on(Bit b, bool cond) { set(b, MacchinaAccesa && !cnc_reset() && !TastoReset && (cond || b)); }
+
+// The key-0x9b sequence (PassoRichiestaMdi), started at 10 by the screens.
+enum class PassiRichiestaMdi : uint8_t {
+  Riposo = 0,
+  Avvio = 10,
+  Tasto9B = 15,           // key 0x9b on a free mailbox
+  RichiestaRoutine = 20,  // routine A7 once the CNC is idle
+  AttesaRoutine = 30,     // until the CNC has run it
+};
+// The first power-on sequence (PassoPrimaAccensione).
+enum class PassiPrimaAccensione : uint8_t {
+  Attesa = 0,             // until the axes are first homed
+  Tasto94 = 10,
+  Tasto9A = 20,
+  RichiestaRoutine = 30,  // routine B13
+  AttesaRoutine = 40,     // until both request copies are clear
+};
+
+// The first power-on sequence has ended since the library was loaded.
+uint16_t primaaccensione;
+
+void passo(Byte b, PassiRichiestaMdi p) { set(b, static_cast<uint8_t>(p)); }
+void passo(Byte b, PassiPrimaAccensione p) { set(b, static_cast<uint8_t>(p)); }
+
+}  // namespace
+
+void PLC_Axes() {
+  // Drive interface.
+  // 1. Hold mask: every axis on a hold of the CNC or the PLC, or on its own
+  // fault of the previous scan; but never an axis the PLC side drives.
+  const bool hold = HoldPlc != 0 || HoldAssiCnc != 0 || CncInHold;
+  for (const Asse& a : kAssiInOrdine)
+    set(bit(AssiStop, a.n), (hold || has(AssiGuasto, a.n)) && !guidato_dal_plc(a.n));
+  hldfre();
+  idddrive();
+
+  // 2. Drive kinds, on the init scans. The record is cleared before each
+  // call: a host that answers without filling it gives kind 0, never the
+  // last axis' kinds.
+  if (PrimoCiclo != 0) {
+    set(AssiTipo1, uint16_t{0});
+    set(AssiDrive300, uint16_t{0});
+    for (uint16_t n = 0; n <= 14; ++n) {
+      StCncAxisInfo info;
+      for (uint8_t& b : info.bytes) b = 0;
+      if (GetAxisInfo(n, info) < 0) continue;
+      const int16_t tipo_asse = static_cast<int16_t>(bytes::load16(info.bytes + 6));
+      const int16_t tipo_azionamento = static_cast<int16_t>(bytes::load16(info.bytes + 2));
+      if (tipo_asse == 1) set(AssiTipo1, static_cast<uint16_t>(AssiTipo1 | 1u << n));
+      if (tipo_azionamento == 300) set(AssiDrive300, static_cast<uint16_t>(AssiDrive300 | 1u << n));
+    }
+  }
+
+  // 3. The status of drives of kind 300, from their inputs; then the forced
+  // drives report OK whatever their input (power and enabled as for kind
+  // 300).
+  for (unsigned n = 0; n < 14; ++n) {
+    if (!has(AssiDrive300, n)) continue;
+    const Azionamento& d = kAzionamenti[n];
+    set(bit(d.stato, kOk), d.ok);
+    set(bit(d.stato, kPotenza), n == 9 ? AbilitaMandrino : PotenzaAzionamenti);
+    set(bit(d.stato, kAbilitato), bit(d.comando, kAbilitaAzionamento));
+  }
+  for (unsigned n = 0; n < 14; ++n) {
+    if (!has(ForzaAzionamentoOk, n)) continue;
+    const Azionamento& d = kAzionamenti[n];
+    set(bit(d.stato, kOk), true);
+    set(bit(d.stato, kPotenza), n == 9 ? AbilitaMandrino : PotenzaAzionamenti);
+    set(bit(d.stato, kAbilitato), bit(d.comando, kAbilitaAzionamento));
+  }
+
+  // 4. Drive power, with the machine on and no axis alarm.
+  set(PotenzaAzionamenti, off_delay(TimerMacchinaAccesa) && !AllarmeAssi);
+
+  // 5. Drives ready 1 s after every drive of the axis set reports power.
+  bool alimentati = true;
+  for (const Asse& a : kAssiInOrdine) alimentati = alimentati && bit(kAzionamenti[a.n].stato, kPotenza);
+  run(TimerAzionamentiPronti, PotenzaAzionamenti && !AllarmeAssi && alimentati);
+  set(AzionamentiPronti, done(TimerAzionamentiPronti) && MacchinaAccesa);
+
+  // 6. Per axis: the enable request, the fault reset while the CNC reset is
+  // pressed, the on-delay after the host enables it, the fault bit, and the
+  // service switch.
+  for (const Asse& a : kAssiInOrdine) {
+    const Azionamento& d = kAzionamenti[a.n];
+    set(bit(AssiRichiestaAbilitazione, a.n), MacchinaAccesa && AzionamentiPronti);
+    set(bit(a.comando, kResetGuasto), cnc_reset() && !bit(d.stato, kOk));
+    run(a.timer, has(AssiAbilitati, a.n));
+    set(bit(AssiGuasto, a.n),
+        !done(a.timer) || !bit(d.stato, kAbilitato) || has(AssiBloccati, a.n) || a.guasto());
+    set(bit(d.comando, kServizio), SelettoreServizioAssi);
+  }
+
+  // 7.
+  aggax();
+
+  // 8. Enable and brake outputs. A braked axis is enabled at once and its
+  // brake released 0.2 s later; when the host drops the enable, the brake
+  // closes at once and the drive stays enabled 0.2 s more.
+  for (const Asse& a : kAssiInOrdine) {
+    const bool abilita = a.frenato ? off_delay(a.timer) : has(AssiAbilitati, a.n);
+    set(a.abilita, abilita);
+    if (a.frenato) set(a.freno, done(a.timer));
+    set(bit(kAzionamenti[a.n].comando, kAbilitaAzionamento), abilita);
+  }
+
+  // 9.
+  set(AbilitazioneAssiCompleta,
+      (AssiAbilitati & kAssi) == kAssi || (MacchinaAccesa && SelettoreServizioAssi));
+  set(UscitaServizioAssi, SelettoreServizioAssi);
+
+  // Axis alarms, limit switches and homed state.
+  // 1. Drive faults, latched until a reset with the drive OK again.
+  for (uint8_t k : kOrdineAllarmi) {
+    const Asse& a = kAssiInOrdine[k];
+    latch_on(a.allarme, !bit(kAzionamenti[a.n].stato, kOk));
+  }
+
+  // 2-4. The external push-button and the axes input. While the drive-OK
+  // input of axis 7 is present the axes input alarm is off and cannot latch:
+  // a missing axes input then shows only its message.
+  latch_on(AllarmeIngressoEsterno, !IngressoPulsanteEsterno);
+  set(MancaIngressoAssi, !IngressoAssi && !AllarmeIngressoAssi);
+  set(AllarmeIngressoAssi, MacchinaAccesa && !cnc_reset() && !TastoReset && !IngressoAssiPresente &&
+                               (!IngressoAssi || AllarmeIngressoAssi));
+
+  // 5. The summary, the spindle drive alarm of the milling task included.
+  bool allarme = AllarmeAzionamento9 || AllarmeIngressoEsterno || AllarmeIngressoAssi;
+  for (const Asse& a : kAssiInOrdine) allarme = allarme || a.allarme;
+  set(AllarmeAssi, allarme);
+
+  // 6. The homed state of the previous scan; the customer hook clears this
+  // message again later in the scan.
+  set(AssiNonAzzerati, MacchinaAccesa && !AssiAzzerati && ModoAzzeramento == 0);
+  set(AzionamentiNonPronti, MacchinaAccesa && !AzionamentiPronti);
+
+  // 7. Limit switches.
+  for (const Finecorsa& f : kFinecorsa) set(f.messaggio, finecorsa(f));
+  // Axes 7 and 8: at 0 as the others; at 1.0 only on the side last jogged
+  // towards; at any other value (NaN included) no limit message at all, so
+  // that none set before is left holding those axes.
+  if (ModoFinecorsaAssi7e8 == 0.0) {
+    for (const FinecorsaLato& l : kFinecorsa7e8) set(l.f.messaggio, finecorsa(l.f));
+  } else if (ModoFinecorsaAssi7e8 == 1.0) {
+    aggiorna_lato(StatoAsse7Bit13, FinecorsaMeno7, DirezioneFinecorsaAsse7Meno, DirezioneFinecorsaAsse7Piu);
+    aggiorna_lato(StatoAsse8Bit13, FinecorsaMeno8, DirezioneFinecorsaAsse8Meno, DirezioneFinecorsaAsse8Piu);
+    for (const FinecorsaLato& l : kFinecorsa7e8) set(l.f.messaggio, l.lato && finecorsa(l.f));
+  } else {
+    for (const FinecorsaLato& l : kFinecorsa7e8) set(l.f.messaggio, false);
+  }
+
+  // 8.
+  set(MsgServizioAssi, MacchinaAccesa && SelettoreServizioAssi);
+
+  // 9. Homed: axes 0, 1, 2, and each optional axis that is fitted.
+  set(AssiAzzerati, AsseAzzerato0 && AsseAzzerato1 && AsseAzzerato2 && (TipoWaterJet == 0.0 || AsseAzzerato4) &&
+                        (TipoPlasma1 != 2.0 || AsseAzzerato5) && (TipoPlasma2 != 2.0 || AsseAzzerato6) &&
+                        (PresenzaAssi7e8 == 0.0 || (AsseAzzerato7 && AsseAzzerato8)) &&
+                        (TecnologiaAsse10 == 0.0 || AsseAzzerato10) && (TecnologiaAsse11 == 0.0 || AsseAzzerato11) &&
+                        (PresenzaAsse12 == 0.0 || AsseAzzerato12));
+
+  // 10.
+  set(MtxAttivo, (IsMtxOn() & 1) != 0);
+
+  // Positions, travel limits, head coherence and kinematics set-up: not
+  // written yet.
+
+  // The key-0x9b sequence, then routine A7. The machine off or a CNC reset
+  // ends it, as it ends the first power-on sequence: a step left pending
+  // never posts its key after a restart.
+  using R = PassiRichiestaMdi;
+  if (!MacchinaAccesa || cnc_reset()) passo(PassoRichiestaMdi, R::Riposo);
+  switch (static_cast<R>(static_cast<uint8_t>(PassoRichiestaMdi))) {
+    case R::Riposo: break;
+    case R::Avvio: passo(PassoRichiestaMdi, R::Tasto9B); break;
+    case R::Tasto9B:
+      if (post_key_when_free(0x9b)) passo(PassoRichiestaMdi, R::RichiestaRoutine);
+      break;
+    case R::RichiestaRoutine:
+      if (!CncInLavoro && TastieraCncPronta && !CncInHold && !cnc_reset()) {
+        set(RichiestaRoutineA7, true);
+        passo(PassoRichiestaMdi, R::AttesaRoutine);
+      }
+      break;
+    case R::AttesaRoutine:
+      if (!RichiestaRoutineA7) passo(PassoRichiestaMdi, R::Riposo);
+      break;
+  }
+
+  // Kinematics set-up of the current head: not written yet.
+  // Retrace control: not written yet.
+  // Automatic-motion flag, feed monitor and feed limits: not written yet.
+  // Kinematics of the bevel head: not written yet.
+  // Bevel-head calibration procedures: not written yet.
+
+  // Routine B11 asked by the screens, taken only on the scan they ask it.
+  if (RichiestaRoutineB11Hmi && MacchinaPronta) set(RichiestaRoutineB11, true);
+  set(RichiestaRoutineB11Hmi, false);
+
+  // The first power-on sequence: once the axes are homed for the first time
+  // since the library was loaded, keys 0x94 and 0x9a and routine B13. The
+  // machine off or a CNC reset aborts it, and it runs again after the next
+  // homing; once ended it does not run again until the next load.
+  using P = PassiPrimaAccensione;
+  if ((!MacchinaAccesa || cnc_reset()) && PassoPrimaAccensione != 0) {
+    passo(PassoPrimaAccensione, P::Attesa);
+    primaaccensione = 0;
+  }
+  switch (static_cast<P>(static_cast<uint8_t>(PassoPrimaAccensione))) {
+    case P::Attesa:
+      if (AssiAzzerati && MacchinaAccesa && MacchinaPronta && !CncInLavoro && AllarmePlc == 0 &&
+          primaaccensione == 0)
+        passo(PassoPrimaAccensione, P::Tasto94);
+      break;
+    case P::Tasto94:
+      if (post_key_when_free(0x94)) passo(PassoPrimaAccensione, P::Tasto9A);
+      break;
+    case P::Tasto9A:
+      if (post_key_when_free(0x9a)) passo(PassoPrimaAccensione, P::RichiestaRoutine);
+      break;
+    case P::RichiestaRoutine:
+      set(RichiestaRoutineB13, true);
+      passo(PassoPrimaAccensione, P::AttesaRoutine);
+      break;
+    case P::AttesaRoutine:
+      if (!RoutineB13VersoCnc && !RichiestaRoutineB13) {
+        passo(PassoPrimaAccensione, P::Attesa);
+        primaaccensione = 1;
+      }
+      break;
+  }
+}
 
 }  // namespace plc

@@ -207,6 +207,11 @@ struct IdlePumps : Pumps {
     function(70);
     h.run_for(1.05);
   }
+  // The water on, with the pump on: the active heads get it.
+  void water() {
+    put(PompaOn, true);
+    put(AcquaTaglio, true);
+  }
 };
 
 TEST_F(IdlePumps, TheTimeOutGivesTheMessageOrTheAlarmAndSwitchesThePumpOff) {
@@ -265,8 +270,8 @@ TEST_F(IdlePumps, NoTimeOutWhileThePumpIsInUseOrWithoutIt) {
     void (*make)(IdlePumps&);
   } cases[] = {
       {"TempoPompaInattiva 0", [](IdlePumps& p) { p.h.set(TempoPompaInattiva, uint16_t{0}); }},
-      {"water on head 1", [](IdlePumps& p) { p.put(AcquaTesta1, true); }},
-      {"water on head 2", [](IdlePumps& p) { p.put(AcquaTesta2, true); }},
+      {"water on head 1", [](IdlePumps& p) { p.water(); }},
+      {"water on head 2 too", [](IdlePumps& p) { p.put(TestaWj2Attiva, true), p.water(); }},
       {"no active head", [](IdlePumps& p) { p.put(TestaWj1Attiva, false); }},
       {"pump 1 starting", [](IdlePumps& p) { p.put(AvvioPompa1, true); }},
       {"pump 2 starting", [](IdlePumps& p) { p.put(AvvioPompa2, true); }},
@@ -284,8 +289,8 @@ TEST_F(IdlePumps, NoTimeOutWhileThePumpIsInUseOrWithoutIt) {
     }
     put(PompaOn, false);
     h.set(TempoPompaInattiva, uint16_t{30});
-    put(AcquaTesta1, false);
-    put(AcquaTesta2, false);
+    put(AcquaTaglio, false);
+    put(TestaWj2Attiva, false);
     put(TestaWj1Attiva, true);
     put(AvvioPompa1, false);
     put(AvvioPompa2, false);

@@ -185,7 +185,7 @@ TEST_F(Pumps, WaterWithoutARunningPumpGivesItsMessage) {
       {"no water", false, false, true, true, 1, false, false, true, false, false},
       {"cut, pump 1 not confirmed", true, false, true, false, 0, false, false, true, true, false},
       {"water, pump 1 confirmed", false, true, true, false, 0, true, false, true, false, false},
-      {"water, pump 1 confirmed but off", false, true, true, false, 0, true, false, false, true, false},
+      {"cut, pump 1 confirmed but off", true, false, true, false, 0, true, false, false, true, false},
       {"head 2 on the one pump", false, true, false, true, 0, false, false, true, true, false},
       {"head 2 on the one pump, confirmed", false, true, false, true, 0, true, false, true, false, false},
       {"head 2 on pump 2", false, true, false, true, 1, true, false, true, false, true},
@@ -197,13 +197,13 @@ TEST_F(Pumps, WaterWithoutARunningPumpGivesItsMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     h.set(DuePompe, c.due);
-    put(TaglioWaterJet, c.taglio);
-    put(AcquaTaglio, c.acqua);
     put(TestaWj1Attiva, c.testa1);
     put(TestaWj2Attiva, c.testa2);
     put(StatoPompa1, c.stato1);
     put(StatoPompa2, c.stato2);
     if (c.pompa_on) function(70);
+    put(TaglioOn, c.taglio);  // with technology 4: the waterjet cuts
+    put(AcquaTaglio, c.acqua);
     h.run_for(1.1);  // pump 2 runs once T50 runs
     EXPECT_EQ(on(AcquaSenzaPompa1), c.senza1);
     EXPECT_EQ(on(AcquaSenzaPompa2), c.senza2);
@@ -213,7 +213,7 @@ TEST_F(Pumps, WaterWithoutARunningPumpGivesItsMessage) {
     if (c.due == 1.0) {
       EXPECT_FALSE(on(AcquaSenzaPompa2)) << "machine off";
     }
-    put(TaglioWaterJet, false);
+    put(TaglioOn, false);
     put(AcquaTaglio, false);
     machine_on(true);
     h.run_for(2.0);

@@ -1,8 +1,8 @@
 // A waterjet machine (waterjet type 1, technology 4) with its high-pressure
 // pumps, as the scan drives them: the pump types and the machine variables
 // are set before the init scans, and the machine is on (machine_on of the
-// common fixture). What the head task will write (the heads and their water)
-// the tests set as plain fields.
+// common fixture). Both head selectors are on and both heads present, so
+// that the heads stay as a test sets them; they start off.
 #pragma once
 #include <cmath>
 #include <string>
@@ -28,9 +28,15 @@ struct Pumps : Plc {
     h.set(plc::TipoPompa2, f.tipo2);
     h.set(plc::DuePompe, f.due_pompe);
     h.set(plc::TempoAvvioPompaWj, f.tempo_avvio);
+    set("PresenzaTestaWj2", 1.0);
     h.scans(2);
     machine_on(true);
+    h.force(named("ConsensoProcesso"), 1);  // the process permitted
+    h.force(named("SelettoreTestaWj1"), 1);
+    h.force(named("SelettoreTestaWj2"), 1);
     h.run_for(2.5);
+    put(plc::TestaWj1Attiva, false);
+    put(plc::TestaWj2Attiva, false);
   }
 
   // An auxiliary function for the next scan, and that scan.

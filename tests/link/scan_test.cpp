@@ -243,6 +243,7 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
   EXPECT_EQ(services, (std::vector<std::string>{"get_path_root_cnc", "IOPLCRunFileExeEx", "lotime",
                                                 "lotime_kelvo", "read_var", "tasfukelvo", "tastcnc",
                                                 "GestOvrCncMirt", "GestCncKey", "Joystick", "modijog",
+                                                "hldfre", "idddrive", "GetAxisInfo", "aggax", "IsMtxOn",
                                                 "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out"}));
 }
 

@@ -18,16 +18,9 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A freshly bound library on a substitute host, past nothing yet.
-struct Rig {
+struct Rig : NamedFields<Rig> {
   host::Host h;
   Rig() { EXPECT_EQ(h.bind(), 1); }
-  host::FieldRef named(const std::string& name) {
-    auto f = host::find_field(name);
-    EXPECT_TRUE(f.has_value()) << "no field " << name;
-    return f.value_or(host::FieldRef{});
-  }
-  void set(const std::string& name, double v) { named(name).write(h.shm(), v); }
-  double field(const std::string& name) { return named(name).read(h.shm()); }
 
   // Past the init scans, the machine on (machine_on of the common fixture),
   // the CNC in manual in a mode in which the cut control posts no idle
@@ -35,13 +28,13 @@ struct Rig {
   void manual(bool cnc_jog = true) {
     set("ModoCnc56", 1);
     h.scans(2);
-    machine_on(h, true);
+    machine_on(true);
     set("ModoManuale", 1);
     h.jog.cnc_jog = cnc_jog;
     if (!cnc_jog) set("AssiFermi", 1);
   }
   // The machine goes off.
-  void machine_off() { machine_on(h, false); }
+  void machine_off() { machine_on(false); }
   int step() { return static_cast<int>(field("PassoJogTasti")); }
   const std::vector<uint8_t>& taken() { return h.keys.taken; }
   // Scans until the step is the one given, at most n scans.

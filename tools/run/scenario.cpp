@@ -380,9 +380,19 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       } else if (what == "routines" && n > 2 && w[2] == "after") {
         s.cnc = Step::RoutinesAfter;
         if (!duration_at(3, "'cnc routines after'")) return false;
+      } else if (what == "drives" && n == 4 && w[2] == "fit") {
+        // The drives of the axes of a mask fitted; the others report ready.
+        s.cnc = Step::DrivesFit;
+        if (!p.integer(w[3], "axis mask", 0, 0x3fff, s.code)) return false;
+      } else if (what == "drive" && n == 4 && (w[3] == "fault" || w[3] == "refuse" || w[3] == "accept")) {
+        // A fault of a drive (until its fault reset), or its enable refused
+        // or accepted again.
+        s.cnc = w[3] == "fault" ? Step::DriveFault : w[3] == "refuse" ? Step::DriveRefuse : Step::DriveAccept;
+        if (!p.integer(w[2], "axis", 0, 13, s.code)) return false;
       } else {
         return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
-                      " cnc routines after TIME, cnc routines never");
+                      " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
+                      " cnc drive AXIS fault|refuse|accept");
       }
     } else {
       return p.fail("unknown step '" + op +
