@@ -146,13 +146,25 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.library.name << (c.misalign ? ", odd offsets" : ""); }
 
-struct ScansOverRandomContent : ::testing::TestWithParam<Case> {};
+struct ScansOverRandomContent : ::testing::TestWithParam<Case> {
+  // The host of the case: its library, its layout.
+  host::Options options() const {
+    host::Options o;
+    o.library = GetParam().library.path;
+    o.misalign = GetParam().misalign;
+    return o;
+  }
+  // After the scans of a round: every guard intact, no call of a slot that
+  // is not a service; the call log starts again.
+  static void end_round(host::Host& h) {
+    ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
+    for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();
+    h.clear_calls();
+  }
+};
 
 TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
-  host::Options o;
-  o.library = GetParam().library.path;
-  o.misalign = GetParam().misalign;
-  host::Host h(o);
+  host::Host h(options());
   ASSERT_EQ(h.bind(), 1);
   const uint64_t seed = setting("PLC_ROBUSTNESS_SEED", 20220426);
   const uint64_t rounds = setting("PLC_ROBUSTNESS_ROUNDS", kQuickRounds);
@@ -172,9 +184,7 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
       ASSERT_EQ(h.bind(), 1);
     }
     for (int s = 0; s < 4; ++s) ASSERT_EQ(h.scan(), 0);
-    ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
-    for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();
-    h.clear_calls();
+    ASSERT_NO_FATAL_FAILURE(end_round(h));
   }
 }
 
@@ -309,10 +319,7 @@ void steer(host::SharedArea& shm, RandomContent& content) {
 }
 
 TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
-  host::Options o;
-  o.library = GetParam().library.path;
-  o.misalign = GetParam().misalign;
-  host::Host h(o);
+  host::Host h(options());
   ASSERT_EQ(h.bind(), 1);
   const uint64_t seed = setting("PLC_ROBUSTNESS_SEED", 20220426) + 1;
   const uint64_t rounds = setting("PLC_ROBUSTNESS_ROUNDS", kQuickRounds);
@@ -336,9 +343,7 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
                                                          : static_cast<int>(content.below(65536))));
       ASSERT_EQ(h.scan(), 0);
     }
-    ASSERT_TRUE(h.shm().guards_intact()) << broken_guards(h.shm());
-    for (const host::Call& c : h.calls()) ASSERT_FALSE(c.unexpected) << c.str();
-    h.clear_calls();
+    ASSERT_NO_FATAL_FAILURE(end_round(h));
   }
 }
 
