@@ -6,10 +6,16 @@
 // common valves, holds the post-cut phase, asks for a re-ignition and watches
 // for a flame left burning at standstill.
 //
-// The stations (selection, station outputs and igniters, pressures, height
-// control, fault chains) have their places in the scan below; they are not
-// written yet.
+// Up to twelve stations cut as the part program selects them (functions 24
+// and 25) and as their selector inputs allow. Each active station repeats
+// the common valves on its own outputs, gets an igniter pulse when its
+// heating gas opens and drives its height control; two chains of fault
+// inputs raise the station alarms. The task also writes the analog outputs
+// of the heating-gas pressures and of the cutting-oxygen pressure, which
+// ramps from an initial to a final value after the oxygen opens.
+#include "cutting/oxy_stations.h"
 #include "link/conventions.h"
+#include "link/numeric.h"
 #include "link/tasks.h"
 #include "shared/N_VERRE.h"
 
@@ -177,13 +183,187 @@ void sequenza() {
   }
 }
 
+// The stations, each as a constant record of its places (oxy_stations.h),
+// evaluated one after the other in the order 1 to 12.
+struct Stazione {
+  uint16_t bit;                                   // its bit in the selection and the active stations
+  Bit a, b, c;                                    // selector inputs
+  Bit gas, ossigeno, controllo_altezza, accensione;  // outputs
+  Bit guasto_a, guasto_b;                         // fault inputs of the two chains
+};
+
+constexpr Stazione stazione(unsigned k) {
+  using namespace stazioni_ossi;
+  return {static_cast<uint16_t>(1u << (k - 1)),
+          ingresso(k, SelettoreA),
+          ingresso(k, SelettoreB),
+          ingresso(k, SelettoreC),
+          uscita(k, UscitaGas),
+          uscita(k, UscitaOssigeno),
+          uscita(k, UscitaControlloAltezza),
+          uscita(k, UscitaAccensione),
+          guasto(k, CatenaA),
+          guasto(k, CatenaB)};
+}
+
+inline constexpr Stazione kStazioni[stazioni_ossi::kStazioni] = {
+    stazione(1), stazione(2), stazione(3), stazione(4),  stazione(5),  stazione(6),
+    stazione(7), stazione(8), stazione(9), stazione(10), stazione(11), stazione(12),
+};
+
+bool attiva(const Stazione& s) { return (StazioniAttive & s.bit) != 0; }
+
+// Functions 24 and 25, in or out of cycle: parameter 0 selects all (the whole
+// word) or none, 1 to 12 one station; any other parameter does nothing.
+void seleziona(bool on) {
+  const int16_t n = ParametroFunzione;
+  if (n == 0) {
+    set(StazioniSelezionate, on ? uint16_t{0xffff} : uint16_t{0});
+  } else if (n >= 1 && n <= static_cast<int16_t>(stazioni_ossi::kStazioni)) {
+    const uint16_t bit = static_cast<uint16_t>(1u << (n - 1));
+    const uint16_t sel = StazioniSelezionate;
+    set(StazioniSelezionate, static_cast<uint16_t>(on ? sel | bit : sel & ~bit));
+  }
+}
+
+// The outputs of one station: the igniter first, while its heating gas
+// still shows the value of the scan before, then the gas and the cutting
+// oxygen.
+void uscite_stazione(const Stazione& s) {
+  const bool on = attiva(s);
+  const bool accendi = ((CicloAttivo != 0 && GasPreriscaldo && !s.gas) || RichiestaAccensioneOssi) && on;
+  set(s.accensione, (!AllarmeFiammaFerma && accendi) || (s.accensione && !done(TimerAccensioneOssi)));
+  set(s.gas, !AllarmeFiammaFerma && GasPreriscaldo && on);
+  set(s.ossigeno, OssigenoTaglio && on);
+}
+
+// An analog output in raw counts from a value computed in double: truncated
+// toward zero and held at the ends of the 16-bit word; a value that is no
+// number gives 0. A full scale or a maximum output that is not sound thus
+// gives a defined output, never one wrapped round into the other sign.
+int16_t conteggio(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 32767.0) return 32767;
+  if (v <= -32768.0) return -32768;
+  return to_i16(v);
+}
+
+// A double stored as a single-precision value of the ramp: held at the
+// largest float beyond its range, 0 for a value that is no number, so that
+// the ramp holds only finite values.
+float singola(double v) {
+  constexpr double kMax = 3.4028234663852886e38;
+  if (!(v == v)) return 0.0f;
+  if (v > kMax) return static_cast<float>(kMax);
+  if (v < -kMax) return static_cast<float>(-kMax);
+  return static_cast<float>(v);
+}
+
+// A pressure is held at its full scale (the machine variable is written).
+void limita(Double pressione, Double fondo_scala) {
+  if (pressione > fondo_scala) set(pressione, fondo_scala);
+}
+
+// One heating gas: its pressures, full scale, maximum output and output.
+struct Gas {
+  Double pressione, pressione_alto, fondo_scala, uscita_max;
+  Word uscita;
+};
+inline constexpr Gas kGas[] = {
+    {PressioneGas1Ossi, PressioneGas1AltoOssi, FondoScalaGas1Ossi, UscitaMaxGas1Ossi, UscitaPressioneGas1},
+    {PressioneGas2Ossi, PressioneGas2AltoOssi, FondoScalaGas2Ossi, UscitaMaxGas2Ossi, UscitaPressioneGas2},
+};
+
+// The output of a heating gas at a pressure. The full scale is never 0.0
+// here (it has become 10.0).
+int16_t uscita_gas(const Gas& g, Double pressione) { return conteggio(g.uscita_max / g.fondo_scala * pressione); }
+
+// The cutting-oxygen ramp, in output counts, kept between scans.
+float press_ini, press_fin, inc_ev, volt_ev;
+
+// The output of the cutting oxygen at a pressure. A full scale of 0.0 has
+// held the pressure at 0.0 or below: the output is 0, where the division
+// would give no number or an infinity.
+double uscita_ossigeno(double pressione) {
+  if (FondoScalaOssigenoOssi == 0.0) return 0.0;
+  return UscitaMaxOssigenoOssi / FondoScalaOssigenoOssi * pressione;
+}
+
+// The step of the ramp on each scan. The ramp lasts its time in scans of the
+// period the host reports; a ramp that does not last a positive finite
+// number of scans (no ramp time, or a period that is not a positive finite
+// number) reaches the final pressure at once, as a ramp time of 0.0 does,
+// rather than resting at the initial pressure for ever.
+float incremento() {
+  const double differenza = static_cast<double>(press_fin) - static_cast<double>(press_ini);
+  const double periodo = TempoScansione;
+  if (periodo > 0.0 && is_finite(periodo)) {
+    const double scansioni = TempoRampaOssigenoOssi / periodo;
+    if (scansioni > 0.0 && is_finite(scansioni)) return singola(differenza / scansioni);
+  }
+  return singola(differenza);
+}
+
+// The cutting-oxygen pressure now, back from output counts, in single
+// precision; 0.0 with no maximum output (the output is 0 then).
+float pressione_attuale() {
+  const float massimo = singola(UscitaMaxOssigenoOssi);
+  if (massimo == 0.0f) return 0.0f;
+  const float p = volt_ev / massimo * singola(FondoScalaOssigenoOssi);
+  return singola(p);
+}
+
+// The station number as the text of the station alarm ("1" to "12").
+char testo_stazione[3];
+
+void aggiungi_numero_stazione(unsigned k) {
+  testo_stazione[0] = static_cast<char>(k < 10 ? '0' + k : '1');
+  testo_stazione[1] = k < 10 ? '\0' : static_cast<char>('0' + k - 10);
+  testo_stazione[2] = '\0';
+  as_addstr(0, testo_stazione);
+}
+
+// One fault chain: the first station whose fault input is missing gives its
+// number to the alarm text and raises the alarm; the latch drops on the
+// reset key or a reset and with the machine off, so a missing input raises
+// it again on the next scan. The number goes to the text once, on the scan
+// on which the alarm rises: a parameter added while the alarm already shows
+// would go to the next message of the PLC, whichever that is.
+void catena_guasti(Bit Stazione::*guasto, Bit allarme) {
+  if (MacchinaAccesa) {
+    for (unsigned k = 1; k <= stazioni_ossi::kStazioni; ++k) {
+      if (kStazioni[k - 1].*guasto) continue;
+      if (!allarme) aggiungi_numero_stazione(k);
+      set(allarme, true);
+      break;
+    }
+  }
+  set(allarme, MacchinaAccesa && allarme && !reset_key_or_cnc());
+}
+
 }  // namespace
 
 void PLC_GestOxy() {
   const bool tecnologia_ossi = TecnologiaAttiva == 3;
 
-  // Stations: selection by functions 24 and 25, the selection cleared,
-  // the active stations. (Not written yet.)
+  // Stations 1. Selection by the part program.
+  if (funzione(24)) seleziona(true);
+  if (funzione(25)) seleziona(false);
+
+  // Stations 2. No selection after functions 2 and 30, a reset outside
+  // retrace, or outside automatic with the CNC not at work.
+  if (funzione(2) || funzione(30) || reset_outside_retrace() || (ModoAutomatico == 0 && !CncInLavoro))
+    set(StazioniSelezionate, uint16_t{0});
+
+  // Stations 3. A station works with input a or b; in automatic with the
+  // selection enabled only when selected.
+  {
+    const bool tutte = ModoAutomatico == 0 || AbilitaSelezioneStazioniOssi == 0.0;
+    uint16_t attive = 0;
+    for (const Stazione& s : kStazioni)
+      if ((s.a || s.b) && (tutte || (StazioniSelezionate & s.bit) != 0)) attive |= s.bit;
+    set(StazioniAttive, attive);
+  }
 
   // 1. Push-buttons: with technology 3 each press toggles its request.
   for (const Pulsante& p : kPulsanti) {
@@ -231,8 +411,19 @@ void PLC_GestOxy() {
   set(OssigenoSfondamento, RichiestaOssigenoTaglio && SfondamentoOssiInCorso);
   set(OssigenoDopoSfondamento, RichiestaOssigenoTaglio && !PreriscaldoOssiInCorso && !SfondamentoOssiInCorso);
 
-  // Station outputs and igniters, the igniter output and timer 26. (Not
-  // written yet.)
+  // Stations 4. The station outputs, frozen while the CNC's signal 0x0a is
+  // set outside a cycle.
+  if (SegnaleCnc0A == 0 || CicloAttivo != 0)
+    for (const Stazione& s : kStazioni) uscite_stazione(s);
+
+  // Stations 5. One igniter pulse for all: the igniters lit while timer 26
+  // runs go out together when it is done.
+  {
+    bool accensione = false;
+    for (const Stazione& s : kStazioni) accensione = accensione || s.accensione;
+    set(UscitaAccensioneOssi, accensione);
+    run(TimerAccensioneOssi, UscitaAccensioneOssi);
+  }
 
   // 8. The igniters fire.
   set(MsgAccensioneOssi, UscitaAccensioneOssi);
@@ -249,8 +440,77 @@ void PLC_GestOxy() {
   set(AllarmeFiammaFerma,
       MacchinaAccesa && (done(TimerFiammaFermaOssi) || (AllarmeFiammaFerma && !reset_key_or_cnc())));
 
-  // Pressure outputs, height control and the stations' height-control
-  // outputs. (Not written yet.)
+  // Stations 6. Heating-gas pressures: held at the full scale, then the
+  // output of the gas or, evaluated after it, of the high preheat. A full
+  // scale of 0.0 becomes 10.0 after the pressures were held at it, so they
+  // give 0 until they are entered again.
+  for (const Gas& g : kGas) {
+    limita(g.pressione, g.fondo_scala);
+    limita(g.pressione_alto, g.fondo_scala);
+  }
+  set(UscitaPressioneGas1, int16_t{0});
+  set(UscitaPressioneGas2, int16_t{0});
+  for (const Gas& g : kGas) {
+    if (g.fondo_scala == 0.0) set(g.fondo_scala, 10.0);
+    if (GasPreriscaldo) set(g.uscita, uscita_gas(g, g.pressione));
+    if (PreriscaldoAlto) set(g.uscita, uscita_gas(g, g.pressione_alto));
+  }
+
+  // Stations 7. Cutting-oxygen pressure. Closed, it rests at the initial
+  // pressure with the option set, else at the final one; open, it climbs
+  // from the initial to the final pressure over the ramp time.
+  limita(PressioneInizialeOssigenoOssi, FondoScalaOssigenoOssi);
+  limita(PressioneFinaleOssigenoOssi, FondoScalaOssigenoOssi);
+  press_fin = singola(uscita_ossigeno(PressioneFinaleOssigenoOssi));
+  press_ini = singola(uscita_ossigeno(PressioneInizialeOssigenoOssi));
+  inc_ev = incremento();
+  if (!OssigenoTaglio) {
+    volt_ev = PressioneInizialeOssi ? press_ini : press_fin;
+  } else {
+    if (volt_ev < press_ini) volt_ev = press_ini;
+    volt_ev = volt_ev + inc_ev;
+    if (volt_ev >= press_fin || volt_ev < 0.0f) volt_ev = press_fin;
+  }
+  set(PressioneOssigenoAttuale, pressione_attuale());
+  set(UscitaPressioneOssigeno, conteggio(volt_ev));
+
+  // Stations 8. What the stations ask of the sequence; timer 44 runs with the
+  // cutting-oxygen request.
+  {
+    bool controllo_altezza = false, accensione = false;
+    for (const Stazione& s : kStazioni) {
+      controllo_altezza = controllo_altezza || s.b;
+      accensione = accensione || (s.a && attiva(s));
+    }
+    set(StazioniConControlloAltezza, controllo_altezza);
+    set(StazioniConAccensione, accensione);
+    run(TimerControlloAltezzaOssi, RichiestaOssigenoTaglio);
+  }
+
+  // Stations 9. Height control. Of type 2: once the cutting oxygen has
+  // been open for timer 44 or while it is timed (timer 28), not below the
+  // feed threshold nor inhibited, or while the sequence lights the stations;
+  // never in the preheat. Of type 3: through the whole cut unless inhibited.
+  // Any other type leaves it as it is.
+  if (TipoOssi == 2.0) {
+    const uint8_t passo = PassoOxy;
+    set(ControlloAltezzaOssi,
+        StazioniConControlloAltezza && TaglioOssiAttivo &&
+            (((done(TimerControlloAltezzaOssi) || OssigenoTaglioTemporizzato) && !VelocitaSottoSoglia &&
+              !InibisciControlloAltezza) ||
+             (passo >= 1 && passo <= 29)) &&
+            !PreriscaldoOssiInCorso);
+  } else if (TipoOssi == 3.0) {
+    set(ControlloAltezzaOssi, StazioniConControlloAltezza && TaglioOssiAttivo && !InibisciControlloAltezza);
+  }
+  {
+    bool impegnato = false;
+    for (const Stazione& s : kStazioni) {
+      set(s.controllo_altezza, s.b && ControlloAltezzaOssi && attiva(s));
+      impegnato = impegnato || (s.controllo_altezza && s.c);
+    }
+    set(ControlloAltezzaStazioniLibero, !impegnato);
+  }
 
   // 11. Cutting oxygen for the time of timer 28 after it opens.
   set(OssigenoTaglioTemporizzato, OssigenoTaglio && !done(TimerOssigenoTaglio));
@@ -265,7 +525,9 @@ void PLC_GestOxy() {
   // 13. The feed monitor's tolerance of an oxy-fuel cut.
   if (tecnologia_ossi) set(TolleranzaVelocita, PercSogliaVelocitaOssi);
 
-  // Fault chains of the stations. (Not written yet.)
+  // Stations 10. The two fault chains of the stations.
+  catena_guasti(&Stazione::guasto_a, AllarmeStazioniOssiA);
+  catena_guasti(&Stazione::guasto_b, AllarmeStazioniOssiB);
 }
 
 }  // namespace plc

@@ -6,14 +6,15 @@
 // The machine state, the keys and the cut are brought about as their tasks
 // need them (the machine-on input held for 2 s, keys pressed on the CNC
 // keyboard) and set as those tasks set them (MacchinaAccesa, TastoReset,
-// TastoStart, TaglioOn). What the stations of the same task will write
-// (StazioniConAccensione, UscitaAccensioneOssi, the station alarms ...) is
-// set as a plain field.
+// TastoStart, TaglioOn). The stations of the same task are driven by their
+// selector inputs (station 1 alone, in manual, where every station with an
+// input works).
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "cutting/oxy_stations.h"
 #include "fixture.h"
 #include "link/banks.h"
 #include "shared/ARETPLC.h"
@@ -68,6 +69,30 @@ struct Oxy : Plc {
   }
   void end_cut() { set("TaglioOn", 0); }
   int step() { return static_cast<int>(field("PassoOxy")); }
+  // The selector inputs of station k.
+  void station(unsigned k, bool a, bool b = false, bool c = false) {
+    using namespace stazioni_ossi;
+    h.set(ingresso(k, SelettoreA), a);
+    h.set(ingresso(k, SelettoreB), b);
+    h.set(ingresso(k, SelettoreC), c);
+  }
+  // The igniter of station 1 lit by the re-ignition push-button, for a pulse
+  // of timer 26 as long as given.
+  void light_igniter(double seconds) {
+    h.timers.set_preset(TimerAccensioneOssi.number, seconds);
+    station(1, true);
+    h.set_var(984, 1.0);
+    set("PulsanteRiaccensione", 1);
+    h.scans(2);
+    set("PulsanteRiaccensione", 0);
+    ASSERT_TRUE(on("UscitaAccensioneOssi"));
+  }
+  // The igniter pulse over and station 1 without inputs.
+  void put_out_igniter() {
+    for (int k = 0; k < 400 && on("UscitaAccensioneOssi"); ++k) h.scan();
+    ASSERT_FALSE(on("UscitaAccensioneOssi"));
+    station(1, false);
+  }
   bool on(const std::string& name) { return field(name) != 0; }
   // Starts a cut and scans until the sequence is in that step.
   void run_to(int s) {
@@ -306,9 +331,9 @@ TEST_F(Oxy, TheResetKeyIsReadBackWhileThePierceWaits) {
 TEST_F(Oxy, Step10WaitsForTheConfirmationAndTheHeightControl) {
   struct Case {
     const char* what;
-    bool igniting;  // StazioniConAccensione
+    bool igniting;  // station 1 has its input a (StazioniConAccensione)
     double tipo;
-    bool height, free;  // StazioniConControlloAltezza, ControlloAltezzaStazioniLibero
+    bool height, free;  // its input b, and c clear (ControlloAltezzaStazioniLibero)
     bool confirmed_before;
     Key key;
     int step;  // after one scan of step 10
@@ -327,11 +352,10 @@ TEST_F(Oxy, Step10WaitsForTheConfirmationAndTheHeightControl) {
       {"height control on a machine without it", false, 1.0, true, false, false, Key::None, 20, false},
       {"the same below 1.0", false, 0.5, true, false, false, Key::None, 20, false},
   };
+  h.timers.set_preset(TimerAccensioneOssi.number, 0.0);
   for (const Case& c : cases) {
     h.set(TipoOssi, c.tipo);
-    set("StazioniConAccensione", c.igniting);
-    set("StazioniConControlloAltezza", c.height);
-    set("ControlloAltezzaStazioniLibero", c.free);
+    station(1, c.igniting, c.height, c.height && !c.free);
     set("AccensioneConfermata", c.confirmed_before);
     run_to(10);
     press(c.key);
@@ -346,12 +370,14 @@ TEST_F(Oxy, Step10WaitsForTheConfirmationAndTheHeightControl) {
     }
     idle();
   }
+  station(1, false);
 }
 
 // A confirmation is remembered from one cut to the next until machine off or
 // function 2, unless ConfermaAccensioneOssi asks for it at every cut.
 TEST_F(Oxy, TheConfirmationIsRememberedUnlessAskedAtEveryCut) {
-  set("StazioniConAccensione", 1);
+  h.timers.set_preset(TimerAccensioneOssi.number, 0.0);
+  station(1, true);
   auto asked = [this] {
     run_to(10);
     h.scan();
@@ -379,16 +405,23 @@ TEST_F(Oxy, TheConfirmationIsRememberedUnlessAskedAtEveryCut) {
   EXPECT_TRUE(asked()) << "asked at every cut";
 }
 
+// The igniter of station 1 fires as the gas opens in step 10; step 20 sees
+// the igniter output of the scan before.
 TEST_F(Oxy, Step20WaitsForTheIgniterPulse) {
-  set("UscitaAccensioneOssi", 1);
+  h.timers.set_preset(TimerAccensioneOssi.number, 0.2);
+  station(1, true);
+  set("AccensioneConfermata", 1);
   run_to(20);
   h.scans(5);
   EXPECT_EQ(step(), 20);
+  EXPECT_TRUE(on("UscitaAccensioneOssi"));
   EXPECT_TRUE(on("MsgAccensioneOssi"));
-  set("UscitaAccensioneOssi", 0);
+  for (int k = 0; k < 40 && on("UscitaAccensioneOssi"); ++k) h.scan();
+  ASSERT_FALSE(on("UscitaAccensioneOssi"));
+  EXPECT_FALSE(on("MsgAccensioneOssi"));
+  EXPECT_EQ(step(), 20);
   h.scan();
   EXPECT_EQ(step(), 30);
-  EXPECT_FALSE(on("MsgAccensioneOssi"));
 }
 
 // The oxy-fuel cut: technology 3, the cut on, the CNC not stopped; its
@@ -651,6 +684,7 @@ TEST_F(Oxy, ThePostCutAndAuxiliaryOutputs) {
 // key, a reset or the machine going off.
 TEST_F(Oxy, TheFlameWatchdog) {
   h.timers.set_preset(TimerFiammaFermaOssi.number, 0.05);
+  h.timers.set_preset(TimerAccensioneOssi.number, 0.0);
   struct Case {
     const char* what;
     double time;  // TempoFiammaFermaOssi
@@ -673,9 +707,9 @@ TEST_F(Oxy, TheFlameWatchdog) {
   for (const Case& c : cases) {
     h.set(TempoFiammaFermaOssi, c.time);
     h.set(AssiFermi, c.axes_stand);
-    set("UscitaAccensioneOssi", c.igniter);
+    if (c.igniter) light_igniter(10.0);
     h.set(TempoPreriscaldoOssi, 100.0);
-    set("StazioniConAccensione", c.in_step == 10);
+    if (c.in_step == 10) station(1, true);  // waits for the confirmation
     if (c.in_step) run_to(c.in_step);
     set("RichiestaGasPreriscaldo", c.gas);
     int scans = 0;
@@ -694,8 +728,8 @@ TEST_F(Oxy, TheFlameWatchdog) {
     if (c.in_step) {
       EXPECT_EQ(step(), c.in_step) << c.what;
     }
-    set("UscitaAccensioneOssi", 0);
-    set("StazioniConAccensione", 0);
+    if (c.igniter) h.timers.set_preset(TimerAccensioneOssi.number, 0.0);
+    put_out_igniter();
     end_cut();
     press(Key::Reset);
     set("RichiestaGasPreriscaldo", 0);
@@ -742,12 +776,16 @@ TEST_F(Oxy, TheReIgnitionRequest) {
       {kNaN, true, false, false}, {1.0, false, false, false}, {1.0, true, true, false},
   };
   for (const Case& c : cases) {
+    if (c.igniter) light_igniter(10.0);
     h.set_var(984, c.enabled);
     set("PulsanteRiaccensione", c.button);
-    set("UscitaAccensioneOssi", c.igniter);
     set("RichiestaAccensioneOssi", 1);  // left by the screen: the rung writes it whole
     h.scan();
     EXPECT_EQ(on("RichiestaAccensioneOssi"), c.request) << c.enabled << c.button << c.igniter;
+    set("PulsanteRiaccensione", 0);
+    set("RichiestaAccensioneOssi", 0);
+    h.timers.set_preset(TimerAccensioneOssi.number, 0.0);
+    put_out_igniter();
   }
 }
 
