@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "cutting/oxy_stations.h"
 #include "link/banks.h"
 #include "link/bitset.h"
 #include "link/numeric.h"
@@ -101,7 +102,8 @@ int digit_value(char c) {
 }
 
 // A place in a bank: TimerRun[t], TimerDone[t], TimerOffDelay[t],
-// Allarmi[i], Messaggi[i].
+// Allarmi[i], Messaggi[i], and the words of the oxy-fuel stations
+// IngressiStazioniOssi[w], UsciteStazioniOssi[w], GuastiStazioniOssi[w].
 std::optional<FieldRef> bank_field(const std::string& text) {
   const size_t open = text.find('[');
   if (open == std::string::npos || open == 0 || text.size() < open + 2 || text.back() != ']') return std::nullopt;
@@ -114,6 +116,15 @@ std::optional<FieldRef> bank_field(const std::string& text) {
   if (bank == "Allarmi" || bank == "Messaggi") {
     f.kind = FieldRef::UWord;
     f.offset = (bank == "Allarmi" ? plc::AlarmWord(*n) : plc::MessageWord(*n)).offset;
+    return f;
+  }
+  if (bank == "IngressiStazioniOssi" || bank == "UsciteStazioniOssi" || bank == "GuastiStazioniOssi") {
+    namespace st = plc::stazioni_ossi;
+    f.kind = FieldRef::UWord;
+    f.offset = (bank == "IngressiStazioniOssi" ? st::parola_ingressi(*n)
+                : bank == "UsciteStazioniOssi"  ? st::parola_uscite(*n)
+                                                : st::parola_guasti(*n))
+                   .offset;
     return f;
   }
   const plc::Bit b = bank == "TimerRun" ? plc::TimerRun(*n) : bank == "TimerDone" ? plc::TimerDone(*n) : plc::TimerOffDelay(*n);
@@ -160,8 +171,9 @@ std::optional<uint64_t> place_number(const std::string& text, uint64_t max) {
   for (size_t k = first; k < text.size(); ++k) {
     const int d = digit_value(text[k]);
     if (d >= static_cast<int>(base)) return std::nullopt;
-    // No wrap: n stays at most max before each step.
-    if (n > (max - static_cast<uint64_t>(d)) / base) return std::nullopt;
+    // No wrap: n stays at most max before each step (a digit above a
+    // small max is out of range by itself).
+    if (static_cast<uint64_t>(d) > max || n > (max - static_cast<uint64_t>(d)) / base) return std::nullopt;
     n = n * base + static_cast<uint64_t>(d);
   }
   return n;
@@ -181,6 +193,8 @@ std::optional<uint32_t> bank_index(const std::string& bank, const std::string& i
   uint64_t count = 0;
   if (bank == "Allarmi" || bank == "Messaggi") count = plc::kAlarmWords;
   else if (bank == "TimerRun" || bank == "TimerDone" || bank == "TimerOffDelay") count = plc::kTimerCount;
+  else if (bank == "IngressiStazioniOssi" || bank == "UsciteStazioniOssi" || bank == "GuastiStazioniOssi")
+    count = plc::stazioni_ossi::kParole;
   else return std::nullopt;
   // A timer by its name gives its number.
   if (count == plc::kTimerCount)

@@ -39,6 +39,8 @@ struct Oxy : Plc {
     h.scans(2);  // the init scans
     scan_time(0.25);
     set("TecnologiaAttiva", 3);
+    for (unsigned w = 0; w < stazioni_ossi::kParole; ++w)  // the stations' fault inputs present
+      h.set(stazioni_ossi::parola_guasti(w), uint16_t{0xffff});
     machine_on();
     h.set(TempoPreriscaldoOssi, 1.0);  // four scans of 0.25 s
     h.set(TempoSfondamentoOssi, 0.5);  // two scans

@@ -21,6 +21,11 @@ TEST(FieldRegistry, BanksAreNamedByTheirIndex) {
       {"TimerOffDelay[95]", host::FieldRef::Bit, 0x213ea, 15},
       {"Allarmi[9]", host::FieldRef::UWord, 0x1e62, 0},
       {"Messaggi[0]", host::FieldRef::UWord, 0x1e64, 0},
+      {"IngressiStazioniOssi[0]", host::FieldRef::UWord, 0x16794, 0},
+      {"IngressiStazioniOssi[2]", host::FieldRef::UWord, 0x16798, 0},
+      {"UsciteStazioniOssi[1]", host::FieldRef::UWord, 0x167ba, 0},
+      {"GuastiStazioniOssi[0]", host::FieldRef::UWord, 0x1678e, 0},
+      {"GuastiStazioniOssi[2]", host::FieldRef::UWord, 0x16792, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -31,7 +36,8 @@ TEST(FieldRegistry, BanksAreNamedByTheirIndex) {
     EXPECT_EQ(f->offset, c.offset);
     EXPECT_EQ(f->bit, c.bit);
   }
-  for (const char* bad : {"TimerRun[96]", "Allarmi[10]", "Messaggi[-1]", "Timer[1]", "TimerDone[]", "[3]"})
+  for (const char* bad : {"TimerRun[96]", "Allarmi[10]", "Messaggi[-1]", "Timer[1]", "TimerDone[]", "[3]",
+                          "IngressiStazioniOssi[3]", "UsciteStazioniOssi[-1]", "GuastiStazioniOssi[TimerMacchinaAccesa]"})
     EXPECT_FALSE(host::find_field(bad)) << bad;
 }
 

@@ -307,6 +307,22 @@ const Steering kSteering[] = {
     {"SegnaleCnc02", {0, 0, 1}},
     {"StazioniConAccensione", {0, 1}},
     {"StazioniConControlloAltezza", {0, 1}},
+    // The oxy-fuel stations: functions 24 and 25 with every kind of
+    // parameter (the codes of the waterjet head kept among them), automatic
+    // with the selection, the frozen outputs, the pressure scales and the
+    // oxygen ramp.
+    {"CodiceFunzione", {24, 25, 30, 22, 23, 36, 50, 54, 55, 56, 57, 2, 70, 71}},
+    {"ParametroFunzione", {0, 1, 12, 13, -1, -32768}},
+    {"ModoAutomatico", {0, 1}},
+    {"AbilitaSelezioneStazioniOssi", {0.0, 1.0, kNaN}},
+    {"SegnaleCnc0A", {0, 1}},
+    {"RichiestaOssigenoTaglio", {0, 1}},
+    {"PressioneInizialeOssi", {0, 1}},
+    {"FondoScalaGas1Ossi", {0.0, 10.0, -1.0, kNaN}},
+    {"UscitaMaxGas2Ossi", {10000.0, 1e308, kNaN}},
+    {"FondoScalaOssigenoOssi", {0.0, 10.0, kNaN, 1e-300}},
+    {"UscitaMaxOssigenoOssi", {0.0, 32767.0, 1e308, kNaN}},
+    {"TempoRampaOssigenoOssi", {0.0, 2.0, -1.0, kNaN, 1e-300}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {
