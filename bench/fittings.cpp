@@ -1,7 +1,9 @@
 #include "fittings.h"
 
 #include <stdexcept>
+#include <string>
 
+#include "cutting/oxy_stations.h"
 #include "field_registry.h"
 #include "shared/ARETPLC.h"
 #include "shared/DATI_PLC.h"
@@ -168,6 +170,39 @@ void oxy_preheat(host::Host& h) {
   h.scans(5);  // the start, the gas, the igniters: in the preheat from now on
 }
 
+// Twelve oxy-fuel stations of type 2 cutting after their pierce, each with
+// its selector inputs a and b and its fault inputs present: the station
+// outputs, the height control and the pressure outputs at work, with a
+// cutting-oxygen ramp that does not end.
+void oxy_stations(host::Host& h) {
+  namespace st = plc::stazioni_ossi;
+  h.set(plc::TipoOssi, 2.0);
+  h.set(plc::TempoPreriscaldoOssiPar, 0.1);  // loaded by function 50
+  h.set(plc::TempoSfondamentoOssiPar, 0.1);
+  h.set(plc::TempoAccensioneOssi, 0.1);
+  h.set(plc::OpzionePressioneInizialeOssi, 1.0);
+  h.set(plc::TempoRampaOssigenoOssi, 1e9);
+  for (const char* name : {"FondoScalaGas1Ossi", "FondoScalaGas2Ossi", "FondoScalaOssigenoOssi"})
+    host::find_field(name)->write(h.shm(), 10.0);
+  for (const char* name : {"UscitaMaxGas1Ossi", "UscitaMaxGas2Ossi", "UscitaMaxOssigenoOssi"})
+    host::find_field(name)->write(h.shm(), 10000.0);
+  h.set(plc::PressioneGas1Ossi, 2.0);
+  h.set(plc::PressioneGas2Ossi, 3.0);
+  h.set(plc::PressioneInizialeOssigenoOssi, 1.0);
+  h.set(plc::PressioneFinaleOssigenoOssi, 8.0);
+  h.scans(2);  // the init scans clear the inputs
+  for (unsigned k = 1; k <= st::kStazioni; ++k) {
+    h.set(st::ingresso(k, st::SelettoreA), true);
+    h.set(st::ingresso(k, st::SelettoreB), true);
+  }
+  for (unsigned w = 0; w < st::kParole; ++w) h.force(*host::find_field("GuastiStazioniOssi[" + std::to_string(w) + "]"), 0xffff);
+  host::find_field("AccensioneConfermata")->write(h.shm(), 1);
+  cutting(h, nullptr);
+  h.run_for(1.0);
+  if (past_init_scans(h) && (h.get(plc::PassoOxy) != 0 || h.get(st::parola_uscite(2)) != 0x7777))
+    throw std::runtime_error("oxy-stations: the stations are not cutting with the height control on");
+}
+
 // A waterjet machine with two pumps of type 2, both heads active, the pumps
 // started by M70 and by the screens and ready. The machine-on state is held
 // as the machine state task gives it; the idle time-out is off, so that the
@@ -260,6 +295,7 @@ const Fitting kFittings[] = {
     {"cut", "plasma, torch 1 cutting in a part program", cut},
     {"oxy-cut", "oxy-fuel cutting after its pierce, the override ramp", oxy_cut},
     {"oxy-preheat", "oxy-fuel, a cut in a preheat that does not end", oxy_preheat},
+    {"oxy-stations", "oxy-fuel type 2, twelve stations cutting, the oxygen ramp climbing", oxy_stations},
     {"wj-pumps", "waterjet type 1, two pumps of type 2 on and ready", waterjet_pumps},
     {"wj-cut", "waterjet type 1 cutting on head 1, second medium and water on", waterjet_cut},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
