@@ -103,6 +103,22 @@ TEST_F(Stations, EachStationHasItsPlaces) {
       const uint16_t expected = kUscite + 2 * w == r.out_word ? uint16_t(1u << r.gas_bit) : 0;
       EXPECT_EQ(h.get(parola_uscite(w)), expected) << "station " << r.k << ", output word " << w;
     }
+    // Input b alone: the station works, with height control and no igniter;
+    // the cutting oxygen and the igniter (fired by a re-ignition request) on
+    // the next bits of its gas output.
+    no_stations();
+    h.set(Bit{Area::DATI_PLC, r.in_word, static_cast<uint8_t>(r.a_bit + 1)}, true);
+    set("RichiestaOssigenoTaglio", 1);
+    set("RichiestaAccensioneOssi", 1);
+    h.scan();
+    EXPECT_EQ(active(), 1u << (r.k - 1)) << "station " << r.k << ", input b";
+    EXPECT_TRUE(on("StazioniConControlloAltezza")) << "station " << r.k;
+    EXPECT_FALSE(on("StazioniConAccensione")) << "station " << r.k;
+    EXPECT_EQ(h.get(UWord{Area::DATI_PLC, r.out_word}), 0xb << r.gas_bit) << "station " << r.k;
+    set("RichiestaOssigenoTaglio", 0);
+    h.timers.set_preset(TimerAccensioneOssi.number, 0.0);
+    h.scans(3);
+    ASSERT_FALSE(on("UscitaAccensioneOssi"));
     struct Chain {
       uint32_t word;
       uint8_t bit;
