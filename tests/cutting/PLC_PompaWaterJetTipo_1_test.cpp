@@ -171,7 +171,7 @@ TEST_P(Type1Inputs, LatchTheirAlarms) {
   const Input& c = GetParam();
   for (bool disponibile : {true, false}) {
     SCOPED_TRACE(disponibile);
-    avvia(40);
+    avvia(100);  // strokes of 1.0 s: no stroke alarm
     h.run_for(5.5);  // in the run phase, with the auxiliary output
     ASSERT_TRUE(on(UscitaAusiliariaPompa1));
     if (!disponibile) pump1().inputs = host::Pumps::kHealthy & ~(1u << 9);
@@ -187,7 +187,7 @@ TEST_P(Type1Inputs, LatchTheirAlarms) {
     EXPECT_EQ(on(c.allarme), scatta);
     EXPECT_EQ(on(AllarmiPompa1), scatta);
     EXPECT_EQ(on(PompaOn), !scatta);
-    pump1().inputs = host::Pumps::kHealthy;
+    *pump1().inputs |= static_cast<uint16_t>(1u << c.bit);
     h.scan();
     EXPECT_EQ(on(c.allarme), scatta);  // latched
     h.cnc_key(0x9d);
