@@ -217,6 +217,26 @@ TEST_F(Type3, TheFaultOutsideTheWindows) {
   EXPECT_TRUE(on(AllarmeGuastoPompa1));
 }
 
+// A stop pulse in the start window closes that window whole too: once the
+// stop window ends, the fault is watched again.
+TEST_F(Type3, AStopInTheStartWindowClosesIt) {
+  fit();
+  pump1().control = true;
+  lamp(1, 0);
+  function(70);
+  ASSERT_TRUE(on(FinestraAvvioPompa1));
+  h.run_for(1.5);
+  function(71);
+  EXPECT_TRUE(on(FinestraArrestoPompa1));
+  EXPECT_FALSE(on(FinestraAvvioPompa1));
+  EXPECT_FALSE(h.get(TimerRun(TimerFinestraAvvioPompa1.number)));
+  h.run_for(8.1);
+  EXPECT_FALSE(on(FinestraArrestoPompa1));
+  pump1().fault = true;
+  h.scan();
+  EXPECT_TRUE(on(AllarmeGuastoPompa1));
+}
+
 // Water requested while the lamp does not blink.
 TEST_F(Type3, WaterWithoutABlinkingLamp) {
   fit();
