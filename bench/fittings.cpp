@@ -229,6 +229,42 @@ void waterjet_pumps(host::Host& h) {
   h.scans(400);
 }
 
+// A waterjet machine with pump 1 of type 1, with its transducer at working
+// pressure and its piston stroking, and pump 2 of type 3 with its control on
+// and its lamp blinking, both heads active, the pumps started by M70 and by
+// the screens. The idle time-out is off, so that the pumps stay on.
+void waterjet_pumps_1_3(host::Host& h) {
+  h.set(plc::TipoWaterJet, 1.0);
+  h.set(plc::TipoPompa1, 1.0);
+  h.set(plc::TipoPompa2, 3.0);
+  h.set(plc::DuePompe, 1.0);
+  h.set(plc::DefaultsWritten, true);
+  h.set(plc::TempoPompaInattiva, uint16_t{0});
+  h.set(plc::TestaWj1Attiva, true);
+  h.set(plc::TestaWj2Attiva, true);
+  for (auto [name, value] : {std::pair{"FondoScalaTrasduttorePompa1", 1000.0}, {"PressioneMaxTrasduttorePompa1", 4000.0},
+                             {"SogliaPressionePompa1", 3400.0}, {"IsteresiPressionePompa1", 200.0},
+                             {"PressioneLavoroPompa1", 3000.0}, {"PressioneMassimaPompa1", 3800.0},
+                             {"TolleranzaPressionePompa1", 100.0}, {"DurataLampeggioPompa2", 0.5},
+                             {"FinestraLampeggioPompa2", 0.5}})
+    host::find_field(name)->write(h.shm(), value);
+  h.pumps.pump[0].inputs = host::Pumps::kHealthy;
+  h.pumps.pump[0].stroke_scans = 50;
+  h.pumps.pump[0].transducer = 800;
+  h.pumps.pump[1].control = true;
+  h.pumps.pump[1].lamp = host::Pumps::Lamp{60, 60};
+  h.force(*host::find_field("PresenzaTestaWj2"), 1);
+  h.force(*host::find_field("SelettoreTestaWj1"), 1);
+  h.force(*host::find_field("SelettoreTestaWj2"), 1);
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.scans(300);
+  h.function_a(70);
+  h.scan();
+  h.set(plc::AvvioPompa1, true);
+  h.scans(400);
+}
+
 // The machine-line screens at work on the plasma machine switched on:
 // manual mode with a jog selector of the CNC, and the screen holding the
 // feed-override key.
@@ -298,6 +334,7 @@ const Fitting kFittings[] = {
     {"oxy-stations", "oxy-fuel type 2, twelve stations cutting, the oxygen ramp climbing", oxy_stations},
     {"wj-pumps", "waterjet type 1, two pumps of type 2 on and ready", waterjet_pumps},
     {"wj-cut", "waterjet type 1 cutting on head 1, second medium and water on", waterjet_cut},
+    {"wj-pumps13", "waterjet type 1, pump 1 of type 1 stroking, pump 2 of type 3 blinking", waterjet_pumps_1_3},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},

@@ -29,6 +29,7 @@
 #include "jog.h"
 #include "keys.h"
 #include "overrides.h"
+#include "pumps.h"
 #include "routines.h"
 #include "drives.h"
 #include "scan_period.h"
@@ -165,6 +166,7 @@ class Host {
   CncCycle cnc{*this};
   Routines routines{*this};
   Drives drives{*this};  // the axis drives, and the normally closed inputs closed at binding
+  Pumps pumps{*this};    // the high-pressure pumps of a waterjet machine
   CallLog call_log{*this};
 };
 

@@ -172,7 +172,7 @@ TEST_F(Pumps, AStartEndsWhenThePumpGoesOffFirst) {
 // A pump alarm switches the pumps off; so does machine off.
 TEST_F(Pumps, AnyPumpAlarmSwitchesThePumpsOff) {
   const Bit terms[] = {AllarmeGuastoPompa2, AllarmeGuastoPompa1, AllarmiPompa1, AllarmiPompa2};
-  start({3, 3, 1});  // the frame alone: no section writes these
+  start({2, 2, 1});  // the sections of type 2 leave these as they are put
   for (Bit t : terms) {
     put(t, true);
     function(70);

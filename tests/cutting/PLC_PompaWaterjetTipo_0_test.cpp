@@ -56,6 +56,9 @@ TEST_P(PumpPulses, FollowM70AndM71) {
   start({c.tipo1, c.tipo2, c.due_pompe});
   put(TestaWj1Attiva, c.testa1);
   put(TestaWj2Attiva, c.testa2);
+  put(PompaPronta1, true);  // a pump of type 1 runs once ready, with healthy inputs
+  put(PompaPronta2, true);
+  h.pumps.pump[0].inputs = h.pumps.pump[1].inputs = host::Pumps::kHealthy;
   const Span none, pulse1{0, 100}, pulse2{100, 100};
   const Spans avvio = record(*this, 70, ImpulsoAvvioPompa1, ImpulsoAvvioPompa2, 400);
   EXPECT_EQ(avvio.a, c.pompa1 ? pulse1 : none);
@@ -77,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Pulses{"two_pumps_head2", 0, 0, 1, false, true, false, true},
                       Pulses{"DuePompe_2", 0, 0, 2, true, true, true, false},
                       Pulses{"DuePompe_NaN_head2", 0, 0, kNaN, false, true, false, false},
-                      Pulses{"pump1_of_type1", 1, 0, 1, true, true, false, true},
-                      Pulses{"pump2_of_type1", 0, 1, 1, true, true, true, false}),
+                      Pulses{"pump1_of_type1", 1, 0, 1, true, true, true, true},
+                      Pulses{"pump2_of_type1", 0, 1, 1, true, true, true, true},
+                      Pulses{"pump2_of_type1_head1", 0, 1, 1, true, false, true, false}),
     [](const ::testing::TestParamInfo<Pulses>& i) { return std::string(i.param.name); });
 
 // Type 0 is ready on every scan, with no alarm of its own.
@@ -288,7 +292,7 @@ TEST_F(Pumps, TheAlarmsOfType1AreClearedForAPumpOfType0Or2) {
     double tipo1, tipo2, due;
     bool cleared1, cleared2;
   } cases[] = {{0, 0, 0, true, false}, {0, 2, 1, true, true}, {1, 0, 1, false, true},
-               {0, 1, 1, true, false}, {2, 2, 2, true, false}, {3, 3, 1, false, false}};
+               {0, 1, 1, true, false}, {2, 2, 2, true, false}, {3, 3, 1, true, true}};
   start({});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.tipo1) + "/" + std::to_string(c.tipo2) + ", " + std::to_string(c.due));

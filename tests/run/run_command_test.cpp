@@ -54,7 +54,7 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
     const char* message;
   } cases[] = {
       {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, variable, event, "
-                                             "answer, reset, run, wait, expect, cnc; before them: period, init-scans, machine, "
+                                             "answer, reset, run, wait, expect, cnc, pump; before them: period, init-scans, machine, "
                                              "watch, show)"},
       {"cnc", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept"},

@@ -232,6 +232,7 @@ class Runner {
         return true;
       case Step::Event: h_.events.raise(static_cast<uint16_t>(s.code), static_cast<uint16_t>(s.parameter)); return true;
       case Step::Cnc: cnc(s); return true;
+      case Step::Pump: pump(s); return true;
       case Step::Answer: h_.answer(host::slot_name(static_cast<int>(s.code)), s.parameter); return true;
       case Step::Run:
         for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();
@@ -257,6 +258,35 @@ class Runner {
   }
 
   static std::string seconds_of(int64_t us) { return format_seconds(us, us % 1000 == 0); }
+
+  // What a pump step sets on the host's pumps.
+  void pump(const Step& s) {
+    host::Pumps::Pump& p = h_.pumps.pump[s.code - 1];
+    switch (s.pump) {
+      case Step::PumpPiston: p.stroke_scans = s.off ? 0 : static_cast<int>(s.parameter); break;
+      case Step::PumpInputs:
+        if (s.off) p.inputs.reset();
+        else p.inputs = static_cast<uint16_t>(s.parameter);
+        break;
+      case Step::PumpTransducer:
+        if (s.off) p.transducer.reset();
+        else p.transducer = static_cast<int16_t>(s.parameter);
+        break;
+      case Step::PumpLamp:
+        if (s.off) p.lamp.reset();
+        else p.lamp = host::Pumps::Lamp{static_cast<int>(s.parameter), static_cast<int>(s.dark)};
+        p.lamp_scan = 0;
+        break;
+      case Step::PumpControl:
+        if (s.off) p.control.reset();
+        else p.control = s.parameter != 0;
+        break;
+      case Step::PumpFault:
+        if (s.off) p.fault.reset();
+        else p.fault = s.parameter != 0;
+        break;
+    }
+  }
 
   // What a cnc step sets on the substitute CNC.
   void cnc(const Step& s) {

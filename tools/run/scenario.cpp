@@ -394,9 +394,39 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
                       " cnc drive AXIS fault|refuse|accept");
       }
+    } else if (op == "pump") {
+      // What the host plays of a pump of the waterjet machine.
+      s.kind = Step::Pump;
+      const std::string what = n > 2 ? w[2] : "";
+      const char* usage =
+          "a pump step is: pump 1|2 piston SCANS, pump 1|2 inputs MASK, pump 1|2 transducer RAW,"
+          " pump 1|2 lamp ON OFF, pump 1|2 control 0|1, pump 1|2 fault 0|1 (or 'off' for the value: left alone)";
+      if (n < 4 || !p.integer(w[1], "pump", 1, 2, s.code)) return p.fail(usage);
+      s.off = n == 4 && w[3] == "off";
+      if (what == "piston" && n == 4) {
+        s.pump = Step::PumpPiston;
+        if (!s.off && !p.integer(w[3], "scans a half-stroke", 1, 1000000, s.parameter)) return false;
+      } else if (what == "inputs" && n == 4) {
+        s.pump = Step::PumpInputs;
+        if (!s.off && !p.integer(w[3], "input mask", 0, 0xffff, s.parameter)) return false;
+      } else if (what == "transducer" && n == 4) {
+        s.pump = Step::PumpTransducer;
+        if (!s.off && !p.integer(w[3], "raw value", -32768, 32767, s.parameter)) return false;
+      } else if (what == "lamp" && (n == 5 || s.off)) {
+        s.pump = Step::PumpLamp;
+        if (!s.off && (!p.integer(w[3], "scans lit", 0, 1000000, s.parameter) ||
+                       !p.integer(w[4], "scans dark", 0, 1000000, s.dark)))
+          return false;
+      } else if ((what == "control" || what == "fault") && n == 4) {
+        s.pump = what == "control" ? Step::PumpControl : Step::PumpFault;
+        if (!s.off && !p.integer(w[3], what.c_str(), 0, 1, s.parameter)) return false;
+      } else {
+        return p.fail(usage);
+      }
     } else {
       return p.fail("unknown step '" + op +
-                    "' (steps: set, hold, pulse, function, key, variable, event, answer, reset, run, wait, expect, cnc;"
+                    "' (steps: set, hold, pulse, function, key, variable, event, answer, reset, run, wait, expect, cnc,"
+                    " pump;"
                     " before them: period, init-scans, machine, watch, show)");
     }
     sc.steps.push_back(std::move(s));

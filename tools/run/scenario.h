@@ -22,7 +22,7 @@ struct Duration {
 };
 
 struct Step {
-  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer } kind = Set;
+  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer, Pump } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
   host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
@@ -39,6 +39,14 @@ struct Step {
   enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept } cnc = CncOn;
   std::string service;          // cnc answers: the service
   std::vector<int64_t> results;  // cnc answers: its next results, in turn
+  // pump: what the host plays of pump `code` (1 or 2): its piston (parameter
+  // scans a half-stroke), its inputs 2 to 10 (parameter the mask), its
+  // transducer (parameter the raw value), its lamp (parameter scans lit,
+  // dark scans dark), its control or fault input (parameter 0 or 1); `off`:
+  // left alone from now on
+  enum PumpSetting { PumpPiston, PumpInputs, PumpTransducer, PumpLamp, PumpControl, PumpFault } pump = PumpPiston;
+  int64_t dark = 0;
+  bool off = false;
 };
 
 // One line of a machine configuration: a field and its value.
