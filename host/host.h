@@ -20,6 +20,7 @@
 
 // The peripherals.
 #include "aux_functions.h"
+#include "axes.h"
 #include "call_log.h"
 #include "can_buffers.h"
 #include "clock.h"
@@ -28,6 +29,7 @@
 #include "files.h"
 #include "jog.h"
 #include "keys.h"
+#include "numbers.h"
 #include "overrides.h"
 #include "routines.h"
 #include "drives.h"
@@ -165,6 +167,8 @@ class Host {
   CncCycle cnc{*this};
   Routines routines{*this};
   Drives drives{*this};  // the axis drives, and the normally closed inputs closed at binding
+  Axes axes{*this};  // positions, travel limits and handwheel set-up of the axes
+  Numbers numbers{*this};  // the host's number formatting
   CallLog call_log{*this};
 };
 
