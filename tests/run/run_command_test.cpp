@@ -54,8 +54,15 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
     const char* message;
   } cases[] = {
       {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, variable, event, "
-                                             "answer, reset, run, wait, expect, cnc; before them: period, init-scans, machine, "
-                                             "watch, show)"},
+                                             "answer, reset, run, wait, expect, cnc, axis, file; before them: period, init-scans, "
+                                             "machine, watch, show)"},
+      {"axis 0 speed 1", 1, "an axis step is: axis AXIS position V, axis AXIS reference V, axis AXIS travel FIRST SECOND, "
+                            "axis AXIS calibrated FIRST SECOND"},
+      {"axis 0 travel 1", 1, "an axis step is: axis AXIS position V, axis AXIS reference V, axis AXIS travel FIRST SECOND, "
+                             "axis AXIS calibrated FIRST SECOND"},
+      {"axis 16 position 1", 1, "axis '16' is not a whole number (0 to 15)"},
+      {"axis 1 reference x", 1, "'x' is not a number"},
+      {"file A is B", 1, "a file step is: file CNC-PATH equals FILE"},
       {"cnc", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept"},
       {"cnc on now", 1, "'cnc on' takes nothing more"},

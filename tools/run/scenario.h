@@ -22,7 +22,7 @@ struct Duration {
 };
 
 struct Step {
-  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer } kind = Set;
+  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer, Axis, File } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
   host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
@@ -39,6 +39,13 @@ struct Step {
   enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept } cnc = CncOn;
   std::string service;          // cnc answers: the service
   std::vector<int64_t> results;  // cnc answers: its next results, in turn
+  // axis: code is the axis, parameter what is set (AxisSetting), value and
+  // second the value or the pair
+  enum AxisSetting { AxisPosition, AxisReference, AxisTravel, AxisCalibrated };
+  double second = 0;
+  // file: the CNC path of a file of the file services, and the file beside
+  // the scenario that it must equal
+  std::string cnc_path, expected;
 };
 
 // One line of a machine configuration: a field and its value.
