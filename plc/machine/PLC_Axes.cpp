@@ -431,7 +431,7 @@ void PLC_Axes() {
   // machine (which runs at 1.0 only), when either machine asks to exchange
   // zone data, on the init scans, and again while the host refuses it.
   if (!AntiCollisioneEsclusa && DueMacchine == 1.0 &&
-      (PrimoCiclo != 0 || has(static_cast<uint32_t>(StatoRemoto) & 0xffffu, 9) || InviaDatiZona ||
+      (PrimoCiclo != 0 || (static_cast<uint32_t>(StatoRemoto) >> 9 & 1u) != 0 || InviaDatiZona ||
        anticollisione_in_sospeso)) {
     double limite = 0.0;
     if (ZonaCondivisa1 || ZonaCondivisa2) anticollisione_in_sospeso = SetAxTravelLimitOff(1) != 0;
