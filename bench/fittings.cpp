@@ -320,6 +320,43 @@ void axes_ready(host::Host& h) {
   for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
   h.scans(200);
 }
+// The axes' set-up at its busiest: a second machine on the track asking for
+// zone data on every scan (the anti-collision limit applied each scan), and
+// the handwheel in automatic on axis 10, whose tool agrees with the head
+// (two handwheel set-ups a scan).
+void axes_handwheel(host::Host& h) {
+  h.set(plc::DueMacchine, 1.0);
+  h.axes.calibrated[1] = {-10.0, 3000.0};
+  h.set(plc::LimiteAntiCollisione, 1500.0);
+  h.set(plc::TecnologiaAsse10, 1.0);
+  h.set(plc::CodiceTestaAttiva, 0.0);
+  h.set(plc::ModoCnc56, int16_t{1});
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.force(*host::find_field("InviaDatiZona"), 1);
+  h.force(*host::find_field("VolantinoInAutomatico"), 1);
+  h.scans(10);
+}
+
+// The compensation tables at their widest piece: the A line of a grid of
+// 128 columns, built again on every scan while the host refuses the write.
+void compensation_head(host::Host& h) {
+  h.set(plc::AbilitaCorrezioneAssi, 1.0);
+  h.set(plc::AxisCorrectionRun, true);
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.set_var(5749, 128.0);
+  h.set_var(5750, 2.0);
+  h.set_var(5745, -1000.0);
+  h.set_var(5858, 12.5);
+  h.axes.calibrated[7] = {1505.0, -5.0};
+  h.scans(5);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(181);
+  h.scans(9);  // the head line and "#" written: the A line next
+  h.files.refuse = -1;
+  h.scans(5);
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -338,6 +375,8 @@ const Fitting kFittings[] = {
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
+    {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
+    {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 // The peripherals.
 #include "aux_functions.h"
+#include "axes.h"
 #include "call_log.h"
 #include "can_buffers.h"
 #include "clock.h"
@@ -28,6 +29,7 @@
 #include "files.h"
 #include "jog.h"
 #include "keys.h"
+#include "numbers.h"
 #include "overrides.h"
 #include "pumps.h"
 #include "routines.h"
@@ -167,6 +169,8 @@ class Host {
   Routines routines{*this};
   Drives drives{*this};  // the axis drives, and the normally closed inputs closed at binding
   Pumps pumps{*this};    // the high-pressure pumps of a waterjet machine
+  Axes axes{*this};  // positions, travel limits and handwheel set-up of the axes
+  Numbers numbers{*this};  // the host's number formatting
   CallLog call_log{*this};
 };
 

@@ -202,6 +202,84 @@ uint16_t primaaccensione;
 void passo(Byte b, PassiRichiestaMdi p) { set(b, static_cast<uint8_t>(p)); }
 void passo(Byte b, PassiPrimaAccensione p) { set(b, static_cast<uint8_t>(p)); }
 
+// Positions, travel limits, head coherence and kinematics set-up.
+
+// The previous position, the position of this scan, and the distance
+// travelled, added up by the absolute change. On the init scans the previous
+// position is the one read and nothing is added, so a restart does not add
+// the whole position; a position that is not a number adds nothing.
+void quota_e_percorso(uint16_t asse, Double quota, Double precedente, Double percorso) {
+  set(precedente, quota);
+  read_var(4, 6003, -1, static_cast<int16_t>(asse), address_of(quota));
+  if (PrimoCiclo != 0) {
+    set(precedente, quota);
+    return;
+  }
+  const double passo = magnitude(precedente - quota);
+  if (is_finite(passo)) set(percorso, percorso + passo);
+}
+void quota(uint16_t asse, Double f) { read_var(4, 6003, -1, static_cast<int16_t>(asse), address_of(f)); }
+void riferimento(uint16_t asse, Double f) { read_var(4, 5004, -1, static_cast<int16_t>(asse), address_of(f)); }
+// The two ends of an axis' travel, as the host holds them now or calibrated;
+// the host fills the pair, and a pair it leaves alone keeps its values.
+void limiti(uint16_t asse, Double primo, Double secondo) {
+  double a = primo, b = secondo;
+  ValueAxTravelLimit(asse, &a, &b);
+  set(primo, a);
+  set(secondo, b);
+}
+void limiti_tarati(uint16_t asse, Double primo, Double secondo) {
+  double a = primo, b = secondo;
+  ValueAxTarTravelLimit(asse, &a, &b);
+  set(primo, a);
+  set(secondo, b);
+}
+
+// The anti-collision limit of axis 1 that the host refused: asked again on
+// every scan until the host takes it.
+bool anticollisione_in_sospeso;
+
+// The anti-collision limit, kept inside the calibrated travel of axis 1; not
+// a number, or no calibrated travel to keep it in, and it is not applied.
+bool limite_anticollisione(double& limite) {
+  const double l = LimiteAntiCollisione, a = LimiteTar1Asse1, b = LimiteTar2Asse1;
+  if (!is_finite(l) || !is_finite(a) || !is_finite(b)) return false;
+  const double basso = a < b ? a : b, alto = a < b ? b : a;
+  limite = l < basso ? basso : l > alto ? alto : l;
+  return true;
+}
+
+// The technology of the tool on axis 10 and the active head that agree.
+struct Coerenza {
+  double tecnologia, testa;
+  int8_t testa_wj2;  // -1 any, else PresenzaTestaWj2 exactly 0 or 1.0
+};
+inline constexpr Coerenza kCoerenze[] = {
+    {1.0, 0.0, -1}, {2.0, 1.0, -1}, {3.0, 3.0, -1}, {4.0, 4.0, 0}, {4.0, 5.0, 1}, {5.0, 7.0, -1}, {7.0, 8.0, -1},
+};
+bool testa_coerente() {
+  for (const Coerenza& c : kCoerenze)
+    if (TecnologiaAsse10 == c.tecnologia && CodiceTestaAttiva == c.testa &&
+        (c.testa_wj2 < 0 || PresenzaTestaWj2 == static_cast<double>(c.testa_wj2)))
+      return true;
+  return false;
+}
+
+// One handwheel set-up of the host: the axes and modes, then its start, then
+// the divider back to 1.
+void volantino(uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint16_t e) {
+  avl1_drf(a, b, c, d, e);
+  iniz_drf(1, 1, 1, 1, 1, 1, 1, 1);
+  set(DivisoreVolantino, uint8_t{1});
+}
+
+// The position of an axis as qvax gives it.
+void qvax_in(uint16_t asse, Double f) {
+  double q = f;
+  qvax(asse, &q, 0);
+  set(f, q);
+}
+
 }  // namespace
 
 void PLC_Axes() {
@@ -342,8 +420,87 @@ void PLC_Axes() {
   // 10.
   set(MtxAttivo, (IsMtxOn() & 1) != 0);
 
-  // Positions, travel limits, head coherence and kinematics set-up: not
-  // written yet.
+  // Positions, travel limits, head coherence and kinematics set-up.
+  // 1-2. Axes 0 and 1, and their calibrated limits on the init scans.
+  quota_e_percorso(0, QuotaAsse0, QuotaPrecedenteAsse0, PercorsoAsse0);
+  if (PrimoCiclo != 0) limiti_tarati(0, LimiteTar1Asse0, LimiteTar2Asse0);
+  quota_e_percorso(1, QuotaAsse1, QuotaPrecedenteAsse1, PercorsoAsse1);
+  if (PrimoCiclo != 0) limiti_tarati(1, LimiteTar1Asse1, LimiteTar2Asse1);
+
+  // 3. The anti-collision limit of axis 1, on the link with the second
+  // machine (which runs at 1.0 only), when either machine asks to exchange
+  // zone data, on the init scans, and again while the host refuses it.
+  if (!AntiCollisioneEsclusa && DueMacchine == 1.0 &&
+      (PrimoCiclo != 0 || (static_cast<uint32_t>(StatoRemoto) >> 9 & 1u) != 0 || InviaDatiZona ||
+       anticollisione_in_sospeso)) {
+    double limite = 0.0;
+    if (ZonaCondivisa1 || ZonaCondivisa2) anticollisione_in_sospeso = SetAxTravelLimitOff(1) != 0;
+    else if (limite_anticollisione(limite))
+      anticollisione_in_sospeso = SetAxTravelLimitOn(1, limite, LimiteTar2Asse1) != 0;
+    else anticollisione_in_sospeso = false;
+  }
+
+  // 4. Axes 3 to 8.
+  quota(3, QuotaAsse3);
+  limiti(4, Limite1Asse4, Limite2Asse4);
+  quota(4, QuotaAsse4);
+  limiti(5, Limite1Asse5, Limite2Asse5);
+  riferimento(5, RiferimentoAsse5);
+  quota(5, QuotaAsse5);
+  limiti(6, Limite1Asse6, Limite2Asse6);
+  riferimento(6, RiferimentoAsse6);
+  quota(6, QuotaAsse6);
+  quota(7, QuotaAsse7);
+  quota(8, QuotaAsse8);
+
+  // 5. Axis 10.
+  quota_e_percorso(10, QuotaAsse10, QuotaPrecedenteAsse10, PercorsoAsse10);
+
+  // 6. Axes 11 and 12.
+  limiti(11, Limite1Asse11, Limite2Asse11);
+  riferimento(11, RiferimentoAsse11);
+  quota(11, QuotaAsse11);
+  limiti(12, Limite1Asse12, Limite2Asse12);
+  riferimento(12, RiferimentoAsse12);
+  quota(12, QuotaAsse12);
+
+  // 7. The tool on axis 10 agrees with the active head (technology 6, both
+  // torches, never does).
+  set(TestaCoerente, testa_coerente());
+
+  // 8.
+  set(ModoCnc56Azzerato, ModoCnc56 == 0 && !ModoCnc56Nullo);
+  set(ModoCnc56Nullo, ModoCnc56 == 0);
+
+  // 9. The handwheel: in automatic on axes 0 and 1, or on axis 10 when its
+  // tool agrees with the head, each set up twice a scan; with mode 56 off on
+  // a waterjet, on the Z axis of the head in use.
+  set(ImpostaVolantinoAssi0, false);
+  set(ImpostaVolantinoAsse10, false);
+  if (VolantinoInAutomatico && !TestaCoerente) {
+    volantino(3, 0, 1, 2, 0);
+    set(ImpostaVolantinoAssi0, true);
+  }
+  if (VolantinoInAutomatico && TestaCoerente) {
+    volantino(3, 10, 1, 2, 0);
+    set(ImpostaVolantinoAsse10, true);
+  }
+  if (ImpostaVolantinoAsse10) volantino(3, 10, 1, 2, 0);
+  if (ImpostaVolantinoAssi0) volantino(3, 0, 1, 2, 0);
+  if (ModoCnc56 == 0 || cnc_reset() || !MacchinaAccesa) {
+    set(ImpostaVolantinoAssi0, false);
+    set(ImpostaVolantinoAsse10, false);
+  }
+  if (ModoCnc56 == 0 && TecnologiaAttiva == 4) {
+    if (PresenzaTestaWj2 == 0.0) volantino(4, 0, 1, 4, 11);
+    else if (PresenzaTestaWj2 == 1.0) volantino(12, 0, 1, 4, 11);
+  }
+
+  // 10. The handwheel counts to the host.
+  set(ConteggioVolantino0, VolantinoVirtuale1);
+  set(ConteggioVolantino1, VolantinoVirtuale2);
+  set(ConteggioVolantino2, CorrezioneZ1);
+  set(ConteggioVolantino3, CorrezioneZ2);
 
   // The key-0x9b sequence, then routine A7. The machine off or a CNC reset
   // ends it, as it ends the first power-on sequence: a step left pending
@@ -367,9 +524,24 @@ void PLC_Axes() {
       break;
   }
 
-  // Kinematics set-up of the current head: not written yet.
+  // Kinematics set-up of the current head: the head-selection outputs, by
+  // the manual choices or by the part program's head code.
+  set(SelezioneTesta1, MacchinaAccesa && ((ModoManuale != 0 && V963 != 0.0) ||
+                                          (VolantinoInAutomatico && CodiceSelezioneTesta == 1.0)));
+  set(SelezioneTesta2, MacchinaAccesa && ((ModoManuale != 0 && V5098 != 0.0) ||
+                                          (VolantinoInAutomatico && CodiceSelezioneTesta == 2.0)));
+
   // Retrace control: not written yet.
   // Automatic-motion flag, feed monitor and feed limits: not written yet.
+
+  // The positions published to the part program.
+  qvax_in(0, QuotaX);
+  qvax_in(1, QuotaY);
+  qvax_in(10, QuotaQvaxAsse10);
+  set(QuotaXPubblicata, QuotaX);
+  set(QuotaYPubblicata, QuotaY);
+  set(QuotaAsse10Pubblicata, QuotaQvaxAsse10);
+
   // Kinematics of the bevel head: not written yet.
   // Bevel-head calibration procedures: not written yet.
 

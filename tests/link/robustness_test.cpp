@@ -344,6 +344,29 @@ const Steering kSteering[] = {
     {"FondoScalaOssigenoOssi", {0.0, 10.0, kNaN, 1e-300}},
     {"UscitaMaxOssigenoOssi", {0.0, 32767.0, 1e308, kNaN}},
     {"TempoRampaOssigenoOssi", {0.0, 2.0, -1.0, kNaN, 1e-300}},
+    // The axes' positions: the anti-collision limit of the second machine,
+    // the head coherence and the handwheel set-up.
+    {"DueMacchine", {1.0, 1.0, 0.0, kNaN}},
+    {"AntiCollisioneEsclusa", {0, 0, 1}},
+    {"InviaDatiZona", {0, 1}},
+    {"ZonaCondivisa1", {0, 0, 1}},
+    {"LimiteAntiCollisione", {1500.0, kNaN, 1e308, -1e308, -0.0}},
+    {"CodiceTestaAttiva", {0.0, 4.0, 5.0, kNaN}},
+    {"VolantinoInAutomatico", {0, 1}},
+    // The compensation tables: the gate open, the sequence at each of its
+    // steps, grids that fit and grids that do not, cells of every kind.
+    {"AbilitaCorrezioneAssi", {1.0}},
+    {"AxisCorrectionRun", {1}},
+    {"IngressoMacchinaAccesa", {1, 1, 0}},
+    {"PassoSaveCor", {0, 10, 20, 30, 35, 40, 77}},
+    {"PuntiGrigliaCorA", {2.0, 3.0, 1.0, 128.0, 129.0, 1e9, kNaN}},
+    {"PuntiGrigliaCorB", {1.0, 2.0, -1.0, kNaN}},
+    {"IndiceGrigliaA", {0.0, 0.0, 1.0, 2.0, 127.0, -1.0, 1e12, kNaN}},
+    {"IndiceGrigliaB", {0.0, 0.0, 1.0, 5.0, kNaN}},
+    {"ErroreCorX", {0.001, -0.0, -1e11, 1e300, kNaN}},
+    {"QuotaRigaCor", {50.0, 99.9999, 100.0, -1e20, kNaN}},
+    {"IoplcOccupato", {0, 0, 1}},
+    {"EsitoIoplc", {0, 0, -1}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {

@@ -244,6 +244,13 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
                                                 "lotime_kelvo", "read_var", "tasfukelvo", "tastcnc",
                                                 "GestOvrCncMirt", "GestCncKey", "Joystick", "modijog",
                                                 "hldfre", "idddrive", "GetAxisInfo", "aggax", "IsMtxOn",
+                                                // the axes' positions and limits (the anti-collision limit of
+                                                // axis 1 on the init scan), then the published positions
+                                                "read_var", "ValueAxTarTravelLimit", "read_var",
+                                                "ValueAxTarTravelLimit", "SetAxTravelLimitOn", "read_var",
+                                                "ValueAxTravelLimit", "read_var", "ValueAxTravelLimit", "read_var",
+                                                "ValueAxTravelLimit", "read_var", "ValueAxTravelLimit", "read_var",
+                                                "ValueAxTravelLimit", "read_var", "qvax",
                                                 "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out"}));
 }
 

@@ -332,7 +332,9 @@ TEST_F(Published, TheHeadCodeTakesTheFirstCaseThatApplies) {
     SCOPED_TRACE(std::to_string(c.v5100) + " " + std::to_string(c.v5101));
     h.set(plc::ModoAutomatico, int16_t{c.handwheel});
     h.set(plc::VolantinoInAutomatico, false);
-    h.set(plc::TestaCoerente, c.coherent);
+    // The axes task decides the coherence: technology 1.0 on axis 10 with head 0.
+    h.set(plc::TecnologiaAsse10, c.coherent ? 1.0 : 0.0);
+    h.set(plc::CodiceTestaAttiva, 0.0);
     set("V5100", c.v5100);
     set("V5101", c.v5101);
     EXPECT_EQ(after_scan("CodiceSelezioneTesta"), c.code);

@@ -54,8 +54,15 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
     const char* message;
   } cases[] = {
       {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, variable, event, "
-                                             "answer, reset, run, wait, expect, cnc, pump; before them: period, init-scans, machine, "
-                                             "watch, show)"},
+                                             "answer, reset, run, wait, expect, cnc, pump, axis, file; before them: period, init-scans, "
+                                             "machine, watch, show)"},
+      {"axis 0 speed 1", 1, "an axis step is: axis AXIS position V, axis AXIS reference V, axis AXIS travel FIRST SECOND, "
+                            "axis AXIS calibrated FIRST SECOND"},
+      {"axis 0 travel 1", 1, "an axis step is: axis AXIS position V, axis AXIS reference V, axis AXIS travel FIRST SECOND, "
+                             "axis AXIS calibrated FIRST SECOND"},
+      {"axis 16 position 1", 1, "axis '16' is not a whole number (0 to 15)"},
+      {"axis 1 reference x", 1, "'x' is not a number"},
+      {"file A is B", 1, "a file step is: file CNC-PATH equals FILE"},
       {"cnc", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept"},
       {"cnc on now", 1, "'cnc on' takes nothing more"},
@@ -365,6 +372,33 @@ TEST_F(RunCommand, TheImageHoldsTheWholeArea) {
 
 // A CNC variable set by a step is what the library reads from then on; a
 // variable made to fail leaves the library's copy as it was.
+// A file of the file services, as the CNC names it, against a file beside
+// the scenario: equal byte for byte, or the first byte that differs.
+TEST_F(RunCommand, AFileStepComparesAWrittenFileByteForByte) {
+  const fs::path sandbox = dir / "sandbox";
+  fs::create_directories(sandbox / "LAV");
+  std::ofstream(sandbox / "LAV" / "T", std::ios::binary) << "#\r\nA 1\r\n";
+  write("same.txt", "#\r\nA 1\r\n");
+  write("other.txt", "#\r\nA 2\r\n");
+  write("lf.txt", "#\nA 1\n");
+  struct Case {
+    std::string step;
+    int rc;
+    std::string error;
+  } cases[] = {
+      {"file \\LAV\\T equals same.txt", run::kPassed, ""},
+      {"file \\LAV\\T equals other.txt", run::kFailed, "file \\LAV\\T differs from other.txt at byte 5"},
+      {"file \\LAV\\T equals lf.txt", run::kFailed, "file \\LAV\\T differs from lf.txt at byte 1"},
+      {"file \\LAV\\U equals same.txt", run::kFailed, "file \\LAV\\U: not written"},
+      {"file \\LAV\\T equals none.txt", run::kFailed, "cannot read " + (dir / "none.txt").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    EXPECT_EQ(run(c.step + "\n", {"--sandbox", sandbox.string()}), c.rc) << err;
+    EXPECT_EQ(err, c.error.empty() ? "" : scn() + ":1: " + c.error + "\n");
+  }
+}
+
 TEST_F(RunCommand, AVariableStepSetsOrFailsACncVariable) {
   EXPECT_EQ(run("run 2\n"  // past the init scans, which clear the copies
                 "variable 1 1912 -7\nvariable 4 1002 2.5\nrun 1\n"

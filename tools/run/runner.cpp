@@ -230,6 +230,28 @@ class Runner {
         if (s.fails) h_.vars.fail_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter));
         else h_.vars.set_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter), s.value);
         return true;
+      case Step::Axis:
+        switch (s.parameter) {
+          case Step::AxisPosition: h_.axes.position(static_cast<int>(s.code), s.value); break;
+          case Step::AxisReference: h_.axes.reference(static_cast<int>(s.code), s.value); break;
+          case Step::AxisTravel: h_.axes.travel[static_cast<int>(s.code)] = {s.value, s.second}; break;
+          default: h_.axes.calibrated[static_cast<int>(s.code)] = {s.value, s.second}; break;
+        }
+        return true;
+      case Step::File: {
+        std::string expected, written;
+        if (const std::string wrong = read_text(beside(sc_.file, s.expected), "", expected); !wrong.empty())
+          return fail(s, wrong);
+        const fs::path p = h_.files.host_path(s.cnc_path);
+        if (!fs::is_regular_file(p)) return fail(s, "file " + s.cnc_path + ": not written");
+        if (const std::string wrong = read_text(p.string(), "", written); !wrong.empty()) return fail(s, wrong);
+        if (written != expected) {
+          size_t k = 0;
+          while (k < written.size() && k < expected.size() && written[k] == expected[k]) ++k;
+          return fail(s, "file " + s.cnc_path + " differs from " + s.expected + " at byte " + std::to_string(k));
+        }
+        return true;
+      }
       case Step::Event: h_.events.raise(static_cast<uint16_t>(s.code), static_cast<uint16_t>(s.parameter)); return true;
       case Step::Cnc: cnc(s); return true;
       case Step::Pump: pump(s); return true;

@@ -355,6 +355,27 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
             (s.code == 2 && !(whole && s.value >= -2147483648.0 && s.value <= 4294967295.0)))
           return p.fail("value " + w[3] + " does not fit a CNC variable of class " + w[1]);
       }
+    } else if (op == "axis") {
+      // A CNC axis: its position (read_var 6003 and qvax), its reference
+      // (5004), or the pair of its travel or calibrated travel limits.
+      s.kind = Step::Axis;
+      const std::string what = n > 2 ? w[2] : "";
+      const bool pair = what == "travel" || what == "calibrated";
+      if ((what != "position" && what != "reference" && !pair) || n != (pair ? 5u : 4u))
+        return p.fail("an axis step is: axis AXIS position V, axis AXIS reference V,"
+                      " axis AXIS travel FIRST SECOND, axis AXIS calibrated FIRST SECOND");
+      if (!p.integer(w[1], "axis", 0, 15, s.code)) return false;
+      s.parameter = what == "position" ? Step::AxisPosition : what == "reference" ? Step::AxisReference
+                    : what == "travel" ? Step::AxisTravel : Step::AxisCalibrated;
+      if (!parse_number(w[3], s.value)) return p.fail("'" + w[3] + "' is not a number");
+      if (pair && !parse_number(w[4], s.second)) return p.fail("'" + w[4] + "' is not a number");
+    } else if (op == "file") {
+      // A file that the library wrote through the file services, as the
+      // CNC names it, must equal a file beside the scenario.
+      s.kind = Step::File;
+      if (n != 4 || w[2] != "equals") return p.fail("a file step is: file CNC-PATH equals FILE");
+      s.cnc_path = w[1];
+      s.expected = w[3];
     } else if (op == "cnc") {
       s.kind = Step::Cnc;
       const std::string what = n > 1 ? w[1] : "";
@@ -426,7 +447,7 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
     } else {
       return p.fail("unknown step '" + op +
                     "' (steps: set, hold, pulse, function, key, variable, event, answer, reset, run, wait, expect, cnc,"
-                    " pump;"
+                    " pump, axis, file;"
                     " before them: period, init-scans, machine, watch, show)");
     }
     sc.steps.push_back(std::move(s));

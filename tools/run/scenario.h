@@ -22,7 +22,7 @@ struct Duration {
 };
 
 struct Step {
-  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer, Pump } kind = Set;
+  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer, Pump, Axis, File } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
   host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
@@ -47,6 +47,13 @@ struct Step {
   enum PumpSetting { PumpPiston, PumpInputs, PumpTransducer, PumpLamp, PumpControl, PumpFault } pump = PumpPiston;
   int64_t dark = 0;
   bool off = false;
+  // axis: code is the axis, parameter what is set (AxisSetting), value and
+  // second the value or the pair
+  enum AxisSetting { AxisPosition, AxisReference, AxisTravel, AxisCalibrated };
+  double second = 0;
+  // file: the CNC path of a file of the file services, and the file beside
+  // the scenario that it must equal
+  std::string cnc_path, expected;
 };
 
 // One line of a machine configuration: a field and its value.

@@ -1,0 +1,230 @@
+// The axis compensation tables through the exports: function 181 point by
+// point, the four files compared with their expected text, the blanks and
+// signs of the numbers, the writes the host refuses or fails, a point
+// abandoned, and grids the tables cannot hold.
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "shared/DATI_PLC.h"
+#include "shared/N_AREC.h"
+#include "shared/N_VERRE.h"
+#include "shared/N_VISPLC.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+const char* const kFiles[4] = {"\\KELVO.CNC\\LAV\\MACRO\\CORXACNEW", "\\KELVO.CNC\\LAV\\MACRO\\CORYACNEW",
+                               "\\KELVO.CNC\\LAV\\MACRO\\CORWACNEW", "\\KELVO.CNC\\LAV\\MACRO\\CORGACNEW"};
+
+// Lines joined with CR LF after each.
+std::string lines(const std::vector<std::string>& l) {
+  std::string s;
+  for (const auto& x : l) s += x + "\r\n";
+  return s;
+}
+
+struct Point {
+  double row;  // QuotaRigaCor
+  double x, y, w;
+};
+
+struct SaveCor : Plc {
+  void SetUp() override {
+    Plc::SetUp();
+    h.force(named("IngressoMacchinaAccesa"), 1);
+    h.scans(2);
+    h.set_var(5088, 1.0);
+    h.set(plc::AxisCorrectionRun, true);
+  }
+  void grid(double a, double b, double start, double step, double hi, double lo) {
+    h.set_var(5749, a);
+    h.set_var(5750, b);
+    h.set_var(5745, start);
+    h.set_var(5858, step);
+    h.axes.calibrated[7] = {hi, lo};
+  }
+  // One function 181 at point (col, row), scanned until the point is saved;
+  // the CNC is held all the while.
+  void point(int col, int row, const Point& p, int max_scans = 400) {
+    h.set_var(5860, col);
+    h.set_var(5861, row);
+    h.set_var(5863, p.row);
+    h.set_var(5867, p.x);
+    h.set_var(5868, p.y);
+    h.set_var(5869, p.w);
+    h.set(plc::CicloAttivo, int16_t{1});
+    h.function_a(181);
+    h.scan();
+    ASSERT_TRUE(h.get(plc::SalvataggioCorrezioniInCorso));
+    for (int k = 0; k < max_scans && h.get(plc::SalvataggioCorrezioniInCorso); ++k) {
+      EXPECT_FALSE(h.get(plc::ConsensoCnc));
+      h.scan();
+    }
+    ASSERT_FALSE(h.get(plc::SalvataggioCorrezioniInCorso)) << "point " << col << "," << row << " never saved";
+  }
+  std::string file(int n) {
+    std::ifstream f(h.files.host_path(kFiles[n - 1]), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_F(SaveCor, WorkedGridGivesTheFourTables) {
+  grid(3, 2, 100, 10, 1505, -5);
+  const double rows[2] = {50, 1000};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const double k = r * 3 + c + 1;
+      point(c, r, {rows[r], k / 1000, -k / 100, 0.0});
+    }
+  const std::string a = "A                 -6.000,   +100.000,   +110.000,   +120.000,    +1506.000,   +1507.000";
+  EXPECT_EQ(file(1), lines({"{COR='FILXAC' TYP='X/CA'}", "#", a, "#",
+                            "C     +50.000,      +0.001,    +0.001,    +0.002,    +0.003,     +0.003,     +0.000",
+                            "C     +1000.000,    +0.004,    +0.004,    +0.005,    +0.006,     +0.006,     +0.000",
+                            "#"}));
+  const std::vector<std::string> y = {"C     +50.000,      -0.010,    -0.010,    -0.020,    -0.030,     -0.030,     +0.000",
+                                      "C     +1000.000,    -0.040,    -0.040,    -0.050,    -0.060,     -0.060,     +0.000",
+                                      "#"};
+  EXPECT_EQ(file(2), lines({"{COR='FILYAC' TYP='Y/CA'}", "#", a, "#", y[0], y[1], y[2]}));
+  EXPECT_EQ(file(3), lines({"{COR='FILWAC' TYP='W/CA'}", "#", a, "#",
+                            "C     +50.000,      +0.000,    +0.000,    +0.000,    +0.000,     +0.000,     +0.000",
+                            "C     +1000.000,    +0.000,    +0.000,    +0.000,    +0.000,     +0.000,     +0.000",
+                            "#"}));
+  EXPECT_EQ(file(4), lines({"{COR='FILGAC' TYP='g/CA'}", "#", a, "#", y[0], y[1], y[2]}));
+  // The first point wrote the head line anew, then appended; one write a
+  // call, one table after the other.
+  const auto writes = h.calls_named("IOPLCWriteFile");
+  ASSERT_EQ(writes.size(), 4u * (5 + 5));
+  EXPECT_EQ(writes[0].i(1), 1);
+  for (size_t k = 1; k < 5; ++k) EXPECT_EQ(writes[k].i(1), 3);
+  EXPECT_EQ(writes[5].text(0), kFiles[1]);
+}
+
+// Grids of two and three columns, rows on both sides of 100, a negative
+// HI, and zero and negative cells.
+TEST_F(SaveCor, BlanksAndSignsOfAGrid) {
+  struct Case {
+    const char* name;
+    double a;
+    double hi, lo, start, step;
+    std::vector<Point> points;  // row by row
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"two columns",
+       2, -20, -100, 0, 5,
+       {{50, 0.0, 0, 0}, {50, -0.0, 0, 0}, {99.9999, -0.0004, 0, 0}, {99.9999, 2.0, 0, 0},
+        {100, -1.5, 0, 0}, {100, 0.0006, 0, 0}, {-120, 12.3456, 0, 0}, {-120, -7.0, 0, 0}},
+       {"{COR='FILXAC' TYP='X/CA'}", "#", "A                 -101.000,   +0.000,   +5.000,    -19.000,   -18.000", "#",
+        "C     +50.000,      +0.000,    +0.000,    -0.000,     -0.000,     +0.000",
+        "C     +100.000,     -0.000,    -0.000,    +2.000,     +2.000,     +0.000",
+        "C     +100.000,    -1.500,    -1.500,    +0.001,     +0.001,     +0.000",
+        "C     -120.000,     +12.346,    +12.346,    -7.000,     -7.000,     +0.000", "#"}},
+      {"three columns, first row at 100 and above",
+       3, 0, 0, -10, 2.5,
+       {{150, 1, 0, 0}, {150, 2, 0, 0}, {150, 3, 0, 0}},
+       {"{COR='FILXAC' TYP='X/CA'}", "#", "A                 -1.000,   -10.000,   -7.500,   -5.000,    +1.000,   +2.000",
+        "#", "C     +150.000,      +1.000,    +1.000,    +2.000,    +3.000,     +3.000,     +0.000", "#"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double b = static_cast<double>(c.points.size()) / c.a;
+    grid(c.a, b, c.start, c.step, c.hi, c.lo);
+    for (size_t k = 0; k < c.points.size(); ++k)
+      point(static_cast<int>(k % static_cast<size_t>(c.a)), static_cast<int>(k / static_cast<size_t>(c.a)), c.points[k]);
+    EXPECT_EQ(file(1), lines(c.expected));
+  }
+}
+
+// A write the host refuses is made again; one it accepts and then fails is
+// made again too, so no piece is lost.
+TEST_F(SaveCor, RefusedAndFailedWritesAreRepeated) {
+  grid(2, 1, 0, 1, 10, 0);
+  h.files.refuse = -1;
+  h.set_var(5860, 0);
+  h.set_var(5861, 0);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(181);
+  h.scans(5);
+  EXPECT_TRUE(h.get(plc::SalvataggioCorrezioniInCorso));
+  EXPECT_EQ(field("PassoSaveCor"), 10);
+  EXPECT_EQ(h.count("IOPLCWriteFile"), 4u);  // from the scan after the edge
+  h.files.refuse.reset();
+  h.files.result = -3;  // the next write is taken and then fails
+  // (the screens' own request may take the services first)
+  for (int k = 0; k < 50 && h.count("IOPLCWriteFile") < 5; ++k) h.scan();
+  ASSERT_EQ(h.count("IOPLCWriteFile"), 5u);
+  while (h.get(plc::IoplcOccupato) != 0) h.scan();
+  h.files.result.reset();
+  h.scan();
+  const auto again = h.calls_named("IOPLCWriteFile").back();
+  EXPECT_EQ(again.i(1), 1);
+  EXPECT_EQ(again.text(2), "{COR='FILXAC' TYP='X/CA'}\r\n");
+  for (int k = 0; k < 400 && h.get(plc::SalvataggioCorrezioniInCorso); ++k) h.scan();
+  point(1, 0, {0, 0.5, 0, 0});
+  EXPECT_EQ(file(1), lines({"{COR='FILXAC' TYP='X/CA'}", "#", "A                 -1.000,   +0.000,   +1.000,    +11.000,   +12.000",
+                            "#", "C     +0.000,      +0.000,    +0.000,    +0.500,     +0.500,     +0.000", "#"}));
+}
+
+// A reset in the middle of the head abandons the point; the next function
+// 181 writes the head anew.
+TEST_F(SaveCor, AbandonedPointRestartsTheHead) {
+  grid(2, 1, 0, 1, 10, 0);
+  h.set_var(5860, 0);
+  h.set_var(5861, 0);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(181);
+  h.scans(8);  // part of table 1's head written
+  ASSERT_EQ(field("PassoSaveCor"), 10);
+  h.set(plc::ResetCnc, int16_t{1});
+  h.scan();
+  h.set(plc::ResetCnc, int16_t{0});
+  for (int k = 0; k < 5; ++k) h.scan();
+  EXPECT_FALSE(h.get(plc::SalvataggioCorrezioniInCorso));
+  EXPECT_EQ(field("PassoSaveCor"), 0);
+  point(0, 0, {0, 0.25, 0, 0});
+  point(1, 0, {0, 0.5, 0, 0});
+  EXPECT_EQ(file(1), lines({"{COR='FILXAC' TYP='X/CA'}", "#", "A                 -1.000,   +0.000,   +1.000,    +11.000,   +12.000",
+                            "#", "C     +0.000,      +0.250,    +0.250,    +0.500,     +0.500,     +0.000", "#"}));
+}
+
+// Grids and values the tables cannot hold write nothing and hold the CNC
+// until a reset.
+TEST_F(SaveCor, GridsThatDoNotFitWriteNothing) {
+  struct Case {
+    const char* name;
+    double a, b, col, row, x;
+  };
+  const Case cases[] = {
+      {"one column", 1, 1, 0, 0, 0},        {"columns not a number", kNaN, 1, 0, 0, 0},
+      {"too many columns", 1e6, 1, 0, 0, 0}, {"column past the grid", 3, 2, 3, 1, 0},
+      {"negative row", 3, 2, 1, -1, 0},     {"row past the grid", 3, 2, 1, 2, 0},
+      {"rows not a number", 3, kNaN, 1, 0, 0}, {"cell not a number", 3, 2, 1, 0, kNaN},
+      {"cell too large", 3, 2, 1, 0, 1e300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.clear_calls();
+    grid(c.a, c.b, 0, 1, 10, 0);
+    h.set_var(5860, c.col);
+    h.set_var(5861, c.row);
+    h.set_var(5867, c.x);
+    h.set(plc::CicloAttivo, int16_t{1});
+    h.function_a(181);
+    h.scans(4);
+    EXPECT_TRUE(h.get(plc::SalvataggioCorrezioniInCorso));
+    EXPECT_EQ(h.count("IOPLCWriteFile"), 0u);
+    h.set(plc::ResetCnc, int16_t{1});
+    h.scan();
+    h.set(plc::ResetCnc, int16_t{0});
+    h.scan();
+    EXPECT_FALSE(h.get(plc::SalvataggioCorrezioniInCorso));
+  }
+}
+
+}  // namespace
