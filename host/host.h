@@ -26,6 +26,7 @@
 #include "cnc_cycle.h"
 #include "events.h"
 #include "files.h"
+#include "height_sensors.h"
 #include "jog.h"
 #include "keys.h"
 #include "overrides.h"
@@ -165,6 +166,7 @@ class Host {
   CncCycle cnc{*this};
   Routines routines{*this};
   Drives drives{*this};  // the axis drives, and the normally closed inputs closed at binding
+  HeightSensors heights{*this};  // the waterjet heads' height sensors, over the correction words
   CallLog call_log{*this};
 };
 
