@@ -301,6 +301,50 @@ void waterjet_cut(host::Host& h) {
   h.run_for(1.0);
 }
 
+// A waterjet cut of type 1 on both heads in continuous height sensing: the
+// heads' sensors over a sheet, the correction stepping after its delays.
+void waterjet_sensing(host::Host& h) {
+  h.force(*host::find_field("SelettoreTestaWj2"), 1);
+  h.force(*host::find_field("PresenzaTestaWj2"), 1.0);
+  for (const char* input : {"SensoreTesta1", "SensoreTesta2", "StatoPompa1"}) h.force(*host::find_field(input), 1);
+  for (int n : {1, 2}) {
+    const std::string k = std::to_string(n);
+    host::find_field("RiferimentoSensoreAltezza" + k)->write(h.shm(), 1000.0);
+    host::find_field("GuadagnoSensoreAltezza" + k)->write(h.shm(), 1.0);
+    host::find_field("ScalaAltezza" + k)->write(h.shm(), 10.0);
+    h.heights.fit(n, 1000.0 + 150.0 * n, 1.0);
+  }
+  waterjet_cut(h);
+  h.set(plc::AbilitaAltezzaCnc1, int16_t{1});
+  h.set(plc::AbilitaAltezzaCnc2, int16_t{1});
+  h.function_a(22, 2);
+  h.scan();
+  h.events.raise(0, 1);  // the sensing released
+  h.function_b(1102);
+  h.run_for(1.0);
+}
+
+// A waterjet cut of type 2 on head 1 after its start order, one pump of
+// type 0 on.
+void waterjet2_cut(host::Host& h) {
+  h.set(plc::TipoWaterJet, 2.0);
+  for (const char* input : {"IngressoMacchinaAccesa", "TimerDone[TimerMacchinaAccesa]", "ConsensoProcesso",
+                            "SelettoreTestaWj1", "IngressoServizioWj", "IngressoSecondoMezzoA1",
+                            "IngressoSecondoMezzoB1", "AlimentazioneSecondoMezzo1", "AlimentazioneSecondoMezzo2",
+                            "SensoreTesta1", "SensoreTesta2", "StatoPompa1"})
+    h.force(*host::find_field(input), 1);
+  h.force(*host::find_field("PercorsoResiduo"), 100.0);
+  h.run_for(2.5);
+  h.cnc_key(0x9d);  // the reset key: the messages of the start go
+  h.scan();
+  h.function_a(70);
+  h.run_for(2.5);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.set(plc::ModoAutomatico, int16_t{1});
+  h.function_a(50);
+  h.run_for(1.0);
+}
+
 // The axes at work: the drives of axes 0 to 2 fitted (axis 2 braked) and of
 // axis 3 of kind 300 with its drive-OK input, the machine on and reset, the
 // drives ready and enabled, the axes homed and the first power-on sequence
@@ -372,6 +416,8 @@ const Fitting kFittings[] = {
     {"wj-pumps", "waterjet type 1, two pumps of type 2 on and ready", waterjet_pumps},
     {"wj-cut", "waterjet type 1 cutting on head 1, second medium and water on", waterjet_cut},
     {"wj-pumps13", "waterjet type 1, pump 1 of type 1 stroking, pump 2 of type 3 blinking", waterjet_pumps_1_3},
+    {"wj-sensing", "wj-cut on both heads in continuous height sensing", waterjet_sensing},
+    {"wj2-cut", "waterjet type 2 cutting on head 1 after its start order", waterjet2_cut},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},

@@ -27,6 +27,7 @@
 #include "cnc_cycle.h"
 #include "events.h"
 #include "files.h"
+#include "height_sensors.h"
 #include "jog.h"
 #include "keys.h"
 #include "numbers.h"
@@ -171,6 +172,7 @@ class Host {
   Pumps pumps{*this};    // the high-pressure pumps of a waterjet machine
   Axes axes{*this};  // positions, travel limits and handwheel set-up of the axes
   Numbers numbers{*this};  // the host's number formatting
+  HeightSensors heights{*this};  // the waterjet heads' height sensors, over the correction words
   CallLog call_log{*this};
 };
 

@@ -5,7 +5,9 @@
 // supervises the heads and the second medium, counts the external events for
 // the part program, calls the pump dispatcher, and raises the end-of-path
 // slow-down.
+#include "cutting/waterjet_head.h"
 #include "link/conventions.h"
+#include "link/numeric.h"
 #include "link/tasks.h"
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
@@ -15,126 +17,36 @@ namespace plc {
 
 namespace {
 
+using namespace wj;
+
 // The steps of the water start (PassoWaterJet).
 constexpr uint8_t kPassoRiposo = 0;
 constexpr uint8_t kPassoSecondoMezzo = 10;
 constexpr uint8_t kPassoAttesaAcqua = 20;
 
-bool tecnologia_wj() { return TecnologiaAttiva == 4; }
-bool funzione_estesa_in_ciclo(uint16_t n) { return funzione_estesa(n) && CicloAttivo != 0; }
-// Process inhibit: the machine state withholds the process permission.
-bool inibizione() { return MessaggioConsensoProcesso || AllarmeConsensoProcesso; }
-
-// A remaining path within a positive distance of the end of the path; a
-// distance or path that is not a number is never within it.
-bool entro(double distanza) {
-  const double residuo = PercorsoResiduo;
-  return distanza > 0.0 && residuo >= 0.0 && residuo <= distanza;
-}
-
-// An analog set-point: the value truncated and kept within 0 and the full
-// scale (itself at most the 16-bit range); a value that is not a number
-// keeps the last output.
-void uscita_analogica(Value<int16_t> uscita, double valore, double fondo_scala) {
-  if (!is_finite(valore)) return;
-  double massimo = fondo_scala > 32767.0 ? 32767.0 : fondo_scala;
-  if (!(massimo > 0.0)) massimo = 0.0;
-  if (valore > massimo) valore = massimo;
-  if (valore < 0.0) valore = 0.0;
-  set(uscita, to_i16(valore));
-}
-
-// A divisor that gives a finite, signed quotient.
-bool divisore_valido(double d) { return d != 0.0 && is_finite(d); }
-
-// The fields of one head.
+// The second-medium fields of one head that only this process has.
 struct Testa {
-  Bit selettore, fronte_selettore, mem_selettore, attiva;
-  Bit acqua, secondo_mezzo, secondo_mezzo_aus;
-  Bit ingresso_allarme, allarme;
-  Timer ritardo_allarme;
-  Double ritardo;
-  Bit ingresso_a, ingresso_b, manca_a, manca_b, allarme_a, allarme_b;
+  Bit secondo_mezzo, secondo_mezzo_aus;
   Bit conferma, allarme_conferma;
-  Bit alimentazione, allarme_alimentazione;
   Double portata_bassa, portata_alta;
   Value<int16_t> uscita_secondo_mezzo;
-  uint8_t parametro;
 };
 
 inline constexpr Testa kTesta1{
-    SelettoreTestaWj1, FronteSelettoreWj1, MemSelettoreWj1, TestaWj1Attiva,
-    AcquaTesta1, SecondoMezzoTesta1, SecondoMezzoAusTesta1,
-    IngressoAllarmeTesta1Wj, AllarmeTesta1Wj,
-    TimerAllarmeTesta1,
-    RitardoAllarmeTesta1Wj,
-    IngressoSecondoMezzoA1, IngressoSecondoMezzoB1, MancaSecondoMezzoA1, MancaSecondoMezzoB1,
-    AllarmeSecondoMezzoA1, AllarmeSecondoMezzoB1,
+    SecondoMezzoTesta1, SecondoMezzoAusTesta1,
     ConfermaSecondoMezzo1, AllarmeConfermaSecondoMezzo1,
-    AlimentazioneSecondoMezzo1, AllarmeAlimentazioneSecondoMezzo1,
     PortataBassaPressione1, PortataAltaPressione1,
     UscitaSecondoMezzo1,
-    1,
 };
 
 inline constexpr Testa kTesta2{
-    SelettoreTestaWj2, FronteSelettoreWj2, MemSelettoreWj2, TestaWj2Attiva,
-    AcquaTesta2, SecondoMezzoTesta2, SecondoMezzoAusTesta2,
-    IngressoAllarmeTesta2Wj, AllarmeTesta2Wj,
-    TimerAllarmeTesta2,
-    RitardoAllarmeTesta2Wj,
-    IngressoSecondoMezzoA2, IngressoSecondoMezzoB2, MancaSecondoMezzoA2, MancaSecondoMezzoB2,
-    AllarmeSecondoMezzoA2, AllarmeSecondoMezzoB2,
+    SecondoMezzoTesta2, SecondoMezzoAusTesta2,
     ConfermaSecondoMezzo2, AllarmeConfermaSecondoMezzo2,
-    AlimentazioneSecondoMezzo2, AllarmeAlimentazioneSecondoMezzo2,
     PortataBassaPressione2, PortataAltaPressione2,
     UscitaSecondoMezzo2,
-    2,
 };
 
 inline constexpr const Testa* kTeste[] = {&kTesta1, &kTesta2};
-
-// 1. A head switches on by M22 with its number or by its selector turning
-// on, off by M23 with its number, and is held off while its selector is off.
-void selezione(const Testa& t, bool presente) {
-  const bool fronte = t.selettore && !t.mem_selettore;
-  set(t.fronte_selettore, fronte);
-  set(t.mem_selettore, t.selettore);
-  if (presente && ((funzione(22) && ParametroFunzione == t.parametro) || t.fronte_selettore)) set(t.attiva, true);
-  if ((funzione(23) && ParametroFunzione == t.parametro) || !t.selettore) set(t.attiva, false);
-}
-
-// 5. The counter of one head.
-void conta(Bit attivo, Double contatore) {
-  if (attivo) set(contatore, contatore + 1.0);
-}
-
-// 5. The start key teaches the preset while the counter counts.
-void insegna(Bit attivo, Double preset, Double contatore) {
-  if (attivo && TastoStart) set(preset, contatore);
-}
-
-bool raggiunto(Bit attivo, Double preset, Double contatore) { return attivo && preset - contatore <= 0.0; }
-
-// 19. The second medium of one head.
-void secondo_mezzo(const Testa& t) {
-  set(t.secondo_mezzo, !inibizione() && t.attiva && SecondoMezzoOn && PompaOn);
-  set(t.secondo_mezzo_aus, t.secondo_mezzo);
-}
-
-// 27. The alarm input of a head missing while the head works with the second
-// medium in automatic mode. A negative delay disables the alarm: the run bit
-// is cleared then too, so a timer done before the delay turned negative
-// cannot latch the alarm again after every reset.
-void ritardo_allarme(const Testa& t, bool stato_pompa) {
-  run(t.ritardo_allarme, t.ritardo >= 0.0 && !t.ingresso_allarme && SecondoMezzoOn && t.attiva && stato_pompa &&
-                             ModoAutomatico != 0);
-}
-
-// 28. An alarm latched while the machine is on, until a reset.
-void allarme(Bit a, bool condizione) {
-  set(a, MacchinaAccesa && !reset_key_or_cnc() && (condizione || a));
-}
 
 // 30. The second-medium set-point of one head, 0 while its medium is off.
 void uscita_secondo_mezzo(const Testa& t) {
@@ -153,11 +65,10 @@ void uscita_secondo_mezzo(const Testa& t) {
 
 void PLC_GestWaterJetTipo_1() {
   // 1. Heads.
-  selezione(kTesta1, TipoWaterJet != 0.0);
-  selezione(kTesta2, PresenzaTestaWj2 != 0.0);
+  selezione_teste();
 
   // 2. Feed.
-  if (!FunzioneM1400 && !FunzioneM1401) set(AvanzamentoWj, AvanzamentoAttuale);
+  avanzamento();
 
   // 3. The low pressure near the end of the path, to the end of the cut.
   set(DistanzaBassaPressioneAttiva, DistanzaBassaPressioneWj);
@@ -165,27 +76,10 @@ void PLC_GestWaterJetTipo_1() {
   set(FinePercorsoBassaPressione, FinePercorsoBassaPressione && TaglioOn);
 
   // 4. M36 waits for the reset or extended code 2036.
-  if (funzione(36) && tecnologia_wj()) set(AttesaM36, true);
-  set(AttesaM36, AttesaM36 && !cnc_reset() && !funzione_estesa(2036));
+  attesa_m36();
 
   // 5. Event counters.
-  if (funzione_estesa_in_ciclo(1003)) set(ContatoreWj2Attivo, true);
-  if (funzione_estesa_in_ciclo(1004) || cnc_reset()) set(ContatoreWj2Attivo, false);
-  if (funzione_estesa_in_ciclo(1005)) set(ContatoreWj1Attivo, true);
-  if (funzione_estesa_in_ciclo(1006) || cnc_reset()) set(ContatoreWj1Attivo, false);
-  esito = static_cast<uint16_t>(tst_out(0, 5));
-  if (esito != 0) {
-    conta(ContatoreWj1Attivo, ContatoreEventiWj1);
-    conta(ContatoreWj2Attivo, ContatoreEventiWj2);
-    zero_out(0, 5);
-  }
-  insegna(ContatoreWj1Attivo, PresetContatore1Wj, ContatoreEventiWj1);
-  insegna(ContatoreWj2Attivo, PresetContatore2Wj, ContatoreEventiWj2);
-  const bool ingresso5 = raggiunto(ContatoreWj1Attivo, PresetContatore1Wj, ContatoreEventiWj1) ||
-                         raggiunto(ContatoreWj2Attivo, PresetContatore2Wj, ContatoreEventiWj2) ||
-                         (AttesaM36 && TastoReset);
-  const uint16_t ingressi = IngressiCnc;
-  set(IngressiCnc, static_cast<uint16_t>(ingresso5 ? (ingressi | 0x20u) : (ingressi & ~0x20u)));
+  contatori_eventi();
 
   // 6. Low pressure.
   const bool m50_pressione = ModoPressioneWj == 0.0 && funzione_in_ciclo(50);
@@ -224,14 +118,8 @@ void PLC_GestWaterJetTipo_1() {
   if (!MacchinaAccesa || fine_programma || !PompaOn) set(AcquaTaglio, false);
   if (reset_outside_retrace() || FineTaglioWj) set(AcquaTaglio, false);
 
-  // 13. Cutting.
-  set(TaglioWaterJet, tecnologia_wj() && TaglioOn && !CncFermo);
-
-  // 14. The start and the end of the cut.
-  set(InizioTaglioWj, TaglioWaterJet && !MemTaglioWj);
-  set(MemTaglioWj, TaglioWaterJet);
-  set(FineTaglioWj, !TaglioWaterJet && !MemNoTaglioWj);
-  set(MemNoTaglioWj, !TaglioWaterJet);
+  // 13, 14. Cutting; the start and the end of the cut.
+  taglio();
 
   // 15.
   if (cnc_reset() || !MacchinaAccesa || !TaglioWaterJet) set(PassoWaterJet, kPassoRiposo);
@@ -277,8 +165,7 @@ void PLC_GestWaterJetTipo_1() {
   set(TecnologiaWjAttiva, MacchinaAccesa && tecnologia_wj());
 
   // 19. Second medium of the heads.
-  secondo_mezzo(kTesta1);
-  secondo_mezzo(kTesta2);
+  secondo_mezzo_teste();
 
   // 20.
   run(TimerRitardoAcqua, SecondoMezzoOn);
@@ -308,43 +195,23 @@ void PLC_GestWaterJetTipo_1() {
 
   // 24. Pressure set-point, raised to its minimum. A maximum of 0 or not a
   // number keeps the last output.
-  if (PressionePompaWj < PressioneMinimaWj) set(PressionePompaWj, PressioneMinimaWj);
-  if (AltaPressionePompa1 && divisore_valido(PressioneMassimaWj)) {
-    uscita_analogica(UscitaPressioneWj, FondoScalaUscitaPressioneWj / PressioneMassimaWj * PressionePompaWj,
-                     FondoScalaUscitaPressioneWj);
-  }
+  uscita_pressione();
 
   // 25. The cut-off dwell as a message.
-  set(AttesaFineTaglio, running(RitardoFineTaglio));
+  attesa_fine_taglio();
 
   // 26. Service, supply and supervision of the second medium.
-  set(MancaServizioWj, MacchinaAccesa && !IngressoServizioWj);
-  const bool mezzo_in_uso = SecondoMezzoAusTesta1 || SecondoMezzoAusTesta2;
-  for (const Testa* t : kTeste) {
-    set(t->allarme_alimentazione,
-        MacchinaAccesa && ((!t->alimentazione && mezzo_in_uso) || (t->allarme_alimentazione && !reset_key_or_cnc())));
-  }
-  set(MancaSecondoMezzoB1, MacchinaAccesa && !IngressoSecondoMezzoB1);
-  set(MancaSecondoMezzoB2, MacchinaAccesa && !IngressoSecondoMezzoB2);
-  set(MancaSecondoMezzoA1, MacchinaAccesa && !IngressoSecondoMezzoA1);
-  set(MancaSecondoMezzoA2, MacchinaAccesa && !IngressoSecondoMezzoA2);
-  run(TimerAllarmeSecondoMezzo, MancaSecondoMezzoB1 || MancaSecondoMezzoB2 || MancaSecondoMezzoA1 ||
-                                    MancaSecondoMezzoA2);
+  supervisione_secondo_mezzo();
 
   // 27. Head alarm delays: head 1 on the blinking lamp of pump 1, head 2 on
   // the status input of pump 2.
-  ritardo_allarme(kTesta1, LampeggioPompa1);
-  ritardo_allarme(kTesta2, StatoPompa2);
+  ritardi_allarmi_teste();
 
   // 28. Latched alarms of the heads and of the second-medium supervision.
-  const bool t39 = done(TimerAllarmeSecondoMezzo);
-  for (const Testa* t : kTeste) {
-    allarme(t->allarme, done(t->ritardo_allarme));
-    allarme(t->allarme_b, t39 && t->secondo_mezzo && !t->ingresso_b);
-    allarme(t->allarme_a, t39 && t->secondo_mezzo && !t->ingresso_a);
-  }
+  allarmi_teste();
 
-  // 29. The head sensor messages and alarms come here.
+  // 29. The head sensors.
+  supervisione_sensori(TipoTesta::Tipo1);
 
   // 30. Second-medium set-points.
   if (PortataMassimaSecondoMezzo == 0.0) set(PortataMassimaSecondoMezzo, 400.0);
@@ -357,11 +224,11 @@ void PLC_GestWaterJetTipo_1() {
   // 32.
   PLC_PompaWaterJet();
 
-  // 33. Height sensing and correction of both heads come here.
+  // 33. Height sensing and correction of both heads.
+  tastatura(TipoTesta::Tipo1);
 
   // 34. The end of the path: the axes lower the feed.
-  if (tecnologia_wj() && entro(DistanzaRallentamentoWj)) set(FinePercorsoWaterJet, true);
-  set(FinePercorsoWaterJet, tecnologia_wj() && FinePercorsoWaterJet && TaglioOn);
+  fine_percorso();
 }
 
 }  // namespace plc

@@ -326,6 +326,7 @@ class Runner {
       case Step::DriveFault: h_.drives.fail(static_cast<int>(s.code)); break;
       case Step::DriveRefuse: h_.drives.drive[s.code].refuse = true; break;
       case Step::DriveAccept: h_.drives.drive[s.code].refuse = false; break;
+      case Step::HeadSensor: h_.heights.fit(static_cast<int>(s.code), s.value, s.gain); break;
     }
   }
 

@@ -410,10 +410,16 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         // or accepted again.
         s.cnc = w[3] == "fault" ? Step::DriveFault : w[3] == "refuse" ? Step::DriveRefuse : Step::DriveAccept;
         if (!p.integer(w[2], "axis", 0, 13, s.code)) return false;
+      } else if (what == "head" && n == 7 && w[3] == "sheet" && w[5] == "gain") {
+        // A waterjet head's height sensor over a sheet.
+        s.cnc = Step::HeadSensor;
+        if (!p.integer(w[2], "head", 1, 2, s.code)) return false;
+        if (!parse_number(w[4], s.value)) return p.fail("'" + w[4] + "' is not a number");
+        if (!parse_number(w[6], s.gain)) return p.fail("'" + w[6] + "' is not a number");
       } else {
         return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
-                      " cnc drive AXIS fault|refuse|accept");
+                      " cnc drive AXIS fault|refuse|accept, cnc head N sheet COUNT gain G");
       }
     } else if (op == "pump") {
       // What the host plays of a pump of the waterjet machine.

@@ -36,7 +36,7 @@ struct Step {
   bool fails = false;     // variable: its reads fail from now on
   // cnc: what it sets on the substitute CNC (its cycle and its routines);
   // duration is the run time or the routines' delay
-  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept } cnc = CncOn;
+  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept, HeadSensor } cnc = CncOn;
   std::string service;          // cnc answers: the service
   std::vector<int64_t> results;  // cnc answers: its next results, in turn
   // pump: what the host plays of pump `code` (1 or 2): its piston (parameter
@@ -54,6 +54,7 @@ struct Step {
   // file: the CNC path of a file of the file services, and the file beside
   // the scenario that it must equal
   std::string cnc_path, expected;
+  double gain = 0;               // cnc head: the sensor's gain (value: the sheet's count)
 };
 
 // One line of a machine configuration: a field and its value.
