@@ -76,7 +76,7 @@ struct BothTypes : Sensing, ::testing::WithParamInterface<double> {
   }
 };
 
-struct Type1 : Sensing {
+struct HeadType1 : Sensing {
   void SetUp() override {
     Sensing::SetUp();
     begin(1.0);
@@ -391,7 +391,7 @@ TEST_F(Sensing, TheTwoTypesDiffer) {
 // A missing sensor in manual: message and alarm; the reset key in manual
 // acknowledges it, and it stays quiet while the sensor stays missing in
 // manual; it comes back on leaving manual.
-TEST_F(Type1, AMissingSensorIsAcknowledgedInManual) {
+TEST_F(HeadType1, AMissingSensorIsAcknowledgedInManual) {
   h.set(ModoManuale, int16_t{1});
   h.force(named("SensoreTesta1"), 0);
   h.scan();
@@ -420,7 +420,7 @@ TEST_F(Type1, AMissingSensorIsAcknowledgedInManual) {
 // The sensor checks of extended codes 1200 to 1202, in or out of cycle,
 // latch until a CNC reset or the machine-on input drops; the reset key does
 // not clear them.
-TEST_F(Type1, SensorChecksLatchUntilACncReset) {
+TEST_F(HeadType1, SensorChecksLatchUntilACncReset) {
   struct Case {
     const char* what;
     uint16_t codice;
@@ -469,7 +469,7 @@ TEST_F(Type1, SensorChecksLatchUntilACncReset) {
 // The tilt interlock during a sensing wait: axes 7 and 8 (calibration 1.0)
 // or 7 alone (2.0) outside [-0.5, 0.5]; a position that is not a number is
 // taken as tilted; a reset clears it; any other calibration leaves it.
-TEST_F(Type1, TheTiltInterlock) {
+TEST_F(HeadType1, TheTiltInterlock) {
   struct Case {
     const char* what;
     double tipo, asse7, asse8;
@@ -486,8 +486,8 @@ TEST_F(Type1, TheTiltInterlock) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     set("TipoCalibrazioneBevel", c.tipo);
-    set("QuotaAsse7", c.asse7);
-    set("QuotaAsse8", c.asse8);
+    h.axes.position(7, c.asse7);
+    h.axes.position(8, c.asse8);
     h.function_a(62);  // re-sensing mode: a sensing wait
     h.scan();
     EXPECT_EQ(on(AllarmeInclinazioneWj), c.allarme);
@@ -507,7 +507,7 @@ TEST_F(Type1, TheTiltInterlock) {
 }
 
 // M63 waits in cycle until a sensing head has been in tolerance.
-TEST_F(Type1, M63WaitsForTheHeightInTolerance) {
+TEST_F(HeadType1, M63WaitsForTheHeightInTolerance) {
   h.heights.fit(1, 1030.0, 1.0);
   request();
   h.function_a(63, 0, 300);  // held
@@ -525,7 +525,7 @@ TEST_F(Type1, M63WaitsForTheHeightInTolerance) {
 
 // M197 keeps the height control of head 1 on until M198 (which lasts T71),
 // a sensing wait or a reset; each holds the CNC meanwhile.
-TEST_F(Type1, M197AndM198) {
+TEST_F(HeadType1, M197AndM198) {
   struct Case {
     const char* what;
     int fine;  // 0 M198, 1 M62, 2 reset, 3 head-1 request
