@@ -31,6 +31,7 @@
 #include "overrides.h"
 #include "routines.h"
 #include "drives.h"
+#include "retrace.h"
 #include "scan_period.h"
 #include "station.h"
 #include "time_block.h"
@@ -165,6 +166,7 @@ class Host {
   CncCycle cnc{*this};
   Routines routines{*this};
   Drives drives{*this};  // the axis drives, and the normally closed inputs closed at binding
+  Retrace retrace{*this};  // the retrace phase and the feeds
   CallLog call_log{*this};
 };
 

@@ -39,6 +39,7 @@ struct Oxy : Plc {
     scan_time(0.25);
     set("TecnologiaAttiva", 3);
     machine_on();
+    cnc_moving(true);  // the cut runs in automatic
     h.set(TempoPreriscaldoOssi, 1.0);  // four scans of 0.25 s
     h.set(TempoSfondamentoOssi, 0.5);  // two scans
   }
@@ -410,7 +411,7 @@ TEST_F(Oxy, TheCutStartsOnItsEdgeAndSkipsTheSequenceWithOxygenOn) {
   };
   for (const Case& c : cases) {
     set("TecnologiaAttiva", c.technology);
-    set("CncFermo", c.cnc_stopped);
+    cnc_moving(!c.cnc_stopped);
     set("RichiestaOssigenoTaglio", c.oxygen_on);
     start_cut();
     h.scan();
@@ -425,7 +426,7 @@ TEST_F(Oxy, TheCutStartsOnItsEdgeAndSkipsTheSequenceWithOxygenOn) {
     EXPECT_EQ(step(), 0) << c.what;
     h.scan();
     EXPECT_FALSE(on("FineTaglioOssi")) << c.what;
-    set("CncFermo", 0);
+    cnc_moving(true);
     set("TecnologiaAttiva", 3);
     set("RichiestaOssigenoTaglio", 0);
     h.scans(3);
@@ -535,7 +536,7 @@ TEST_F(Oxy, WhatClearsTheRequests) {
       case Event::Function2InCycle: h.set(CicloAttivo, int16_t{1}); h.function_a(2); break;
       case Event::Function2OutOfCycle: h.set(CicloAttivo, int16_t{0}); h.function_a(2); break;
       case Event::Reset: cnc_reset(); break;
-      case Event::ResetInRetrace: h.set(FaseRetrace, uint16_t{0x10}); cnc_reset(); break;
+      case Event::ResetInRetrace: h.retrace.phase = 0x10; cnc_reset(); break;
       case Event::CutEnd: end_cut(); break;
     }
     h.scans(c.scans);
@@ -543,7 +544,7 @@ TEST_F(Oxy, WhatClearsTheRequests) {
     EXPECT_EQ(on("RichiestaPreriscaldoAlto"), c.high) << c.what;
     EXPECT_EQ(on("RichiestaOssigenoTaglio"), c.oxygen) << c.what;
     EXPECT_EQ(on("AccensioneConfermata"), c.confirmed) << c.what;
-    h.set(FaseRetrace, uint16_t{0});
+    h.retrace.phase = 0;
     if (c.event == Event::MachineOff) machine_on();
     end_cut();
     h.scans(2);

@@ -244,6 +244,8 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
                                                 "lotime_kelvo", "read_var", "tasfukelvo", "tastcnc",
                                                 "GestOvrCncMirt", "GestCncKey", "Joystick", "modijog",
                                                 "hldfre", "idddrive", "GetAxisInfo", "aggax", "IsMtxOn",
+                                                "is_cnc_work", "fasertrc", "assirtrc", "SetAllAxs", "plcrtrc",
+                                                "plcrtrcf", "FeedAllAxs", "read_var", "ValueFeed",
                                                 "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out"}));
 }
 
