@@ -72,6 +72,7 @@ void plasma1_cut(host::Host& h) {
     h.set(b, true);
   h.set(plc::AbilitaHcsPlasma1, 1.0);
   h.set(plc::CicloAttivo, int16_t{1});
+  h.set(plc::ModoAutomatico, int16_t{1});  // in automatic motion
   host::find_field("PercorsoResiduo")->write(h.shm(), 1000.0);
   h.scan();
   h.function_a(50);
@@ -123,6 +124,7 @@ void cutting(host::Host& h, const char* process_output) {
   h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
   h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
   h.set(plc::CicloAttivo, int16_t{1});
+  h.set(plc::ModoAutomatico, int16_t{1});  // in automatic motion
   h.run_for(2.5);
   h.function_a(50);
   h.scan();
