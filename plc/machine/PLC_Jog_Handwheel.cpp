@@ -160,6 +160,8 @@ bool has(uint16_t word, unsigned k) { return ((word >> k) & 1u) != 0; }
 inline constexpr uint8_t kGruppoPiano[] = {0, 1, 10};
 inline constexpr uint8_t kGruppoTeste[] = {2, 4, 5, 6, 11, 12};
 inline constexpr uint8_t kGruppoAusiliari[] = {7, 8, 13};
+// The axes that no jog key moves.
+inline constexpr uint8_t kAssiSenzaTasti[] = {3, 9, 14, 15};
 // The axes that a missing head sensor slows down.
 inline constexpr uint8_t kAssiLimitati[] = {0, 1, 4, 10, 11};
 
@@ -203,6 +205,13 @@ void jog_diretto() {
   for (const IngressiJog& t : kIngressiJog) {
     set(bit(JogPiuAssi, t.asse), ModoManuale != 0 && !has(FinecorsaPiuAssi, t.asse) && t.piu);
     set(bit(JogMenoAssi, t.asse), ModoManuale != 0 && !has(FinecorsaMenoAssi, t.asse) && t.meno);
+  }
+  // The axes with no jog key have no key request either: without it, the
+  // request a joystick channel left there would stand after the joystick is
+  // released, and the axis would go on moving.
+  for (uint8_t asse : kAssiSenzaTasti) {
+    set(bit(JogPiuAssi, asse), false);
+    set(bit(JogMenoAssi, asse), false);
   }
 
   // 5. The joystick channels, in any mode; a later channel on the same axis

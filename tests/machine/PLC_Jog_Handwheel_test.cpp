@@ -704,6 +704,9 @@ TEST_F(Direct, TheJoystickChannelsJogAnyAxisInAnyModeTheLastWinning) {
   EXPECT_EQ(plus(), 0) << "channel 3 overrides channel 1's plus";
   EXPECT_EQ(minus(), (1u << 3) | (1u << 9));
   EXPECT_EQ(field("AsseJog"), 15);
+  set("DirezioniJoystick", 0);
+  h.scan();
+  EXPECT_EQ(plus() | minus(), 0) << "released: axes 3 and 9 stop, no key holds them";
   struct Case {
     const char* what;
     double axis;
