@@ -8,6 +8,7 @@
 #include "shared/N_AREC.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_VERRE.h"
+#include "shared/syn_dat.h"
 
 namespace bench {
 
@@ -251,6 +252,30 @@ void axes_ready(host::Host& h) {
   for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
   h.scans(200);
 }
+// Manual and not homed with a head sensor missing: the reduced feed limit in
+// force, the PLC's direct jog of axis 0 from the panel and of axis 3 from a
+// joystick channel, a retrace motion held, and the lubrication counting
+// motion seconds while the axes move.
+void manual_motion(host::Host& h) {
+  h.set(plc::TipoLubrificazione, 1.0);
+  h.set(plc::IntervalloLubrificazione, 1000.0);
+  h.set(plc::VelocitaLimiteNonAzzerato, 500.0);
+  host::find_field("ModoJog")->write(h.shm(), 1.0);
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.force(*host::find_field("ModoManuale"), 1);
+  h.force(*host::find_field("AssiFermi"), 0);
+  h.force(*host::find_field("TastoJogPiu0"), 1);
+  h.force(*host::find_field("MancaSensoreTesta1"), 1);
+  h.scans(2);
+  h.set(plc::AsseJoystick1, uint8_t{3});
+  h.set(plc::DirezioniJoystick, uint16_t{1});
+  h.set(plc::RichiestaRetrace2, true);
+  h.run_for(2.5);
+  if (past_init_scans(h) && (!h.get(plc::LimVelNonAzzerato) || h.get(plc::JogPiuAssi) != 0x9))
+    throw std::runtime_error("manual-motion: no feed limit or no direct jog");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -267,6 +292,8 @@ const Fitting kFittings[] = {
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
+    {"manual-motion", "manual, not homed: a feed limit, direct jog, a retrace held, lubrication counting",
+     manual_motion},
 };
 
 }  // namespace
