@@ -10,6 +10,7 @@
 #include "shared/N_AREC.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_VERRE.h"
+#include "shared/syn_dat.h"
 
 namespace bench {
 
@@ -74,6 +75,7 @@ void plasma1_cut(host::Host& h) {
     h.set(b, true);
   h.set(plc::AbilitaHcsPlasma1, 1.0);
   h.set(plc::CicloAttivo, int16_t{1});
+  h.set(plc::ModoAutomatico, int16_t{1});  // in automatic motion
   host::find_field("PercorsoResiduo")->write(h.shm(), 1000.0);
   h.scan();
   h.function_a(50);
@@ -125,6 +127,7 @@ void cutting(host::Host& h, const char* process_output) {
   h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
   h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
   h.set(plc::CicloAttivo, int16_t{1});
+  h.set(plc::ModoAutomatico, int16_t{1});  // in automatic motion
   h.run_for(2.5);
   h.function_a(50);
   h.scan();
@@ -401,6 +404,30 @@ void compensation_head(host::Host& h) {
   h.scans(5);
 }
 
+// Manual and not homed with a head sensor missing: the reduced feed limit in
+// force, the PLC's direct jog of axis 0 from the panel and of axis 3 from a
+// joystick channel, a retrace motion held, and the lubrication counting
+// motion seconds while the axes move.
+void manual_motion(host::Host& h) {
+  h.set(plc::TipoLubrificazione, 1.0);
+  h.set(plc::IntervalloLubrificazione, 1000.0);
+  h.set(plc::VelocitaLimiteNonAzzerato, 500.0);
+  host::find_field("ModoJog")->write(h.shm(), 1.0);
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.force(*host::find_field("ModoManuale"), 1);
+  h.force(*host::find_field("AssiFermi"), 0);
+  h.force(*host::find_field("TastoJogPiu0"), 1);
+  h.force(*host::find_field("MancaSensoreTesta1"), 1);
+  h.scans(2);
+  h.set(plc::AsseJoystick1, uint8_t{3});
+  h.set(plc::DirezioniJoystick, uint16_t{1});
+  h.set(plc::RichiestaRetrace2, true);
+  h.run_for(2.5);
+  if (past_init_scans(h) && (!h.get(plc::LimVelNonAzzerato) || h.get(plc::JogPiuAssi) != 0x9))
+    throw std::runtime_error("manual-motion: no feed limit or no direct jog");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -423,6 +450,8 @@ const Fitting kFittings[] = {
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},
+    {"manual-motion", "manual, not homed: a feed limit, direct jog, a retrace held, lubrication counting",
+     manual_motion},
 };
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "pumps.h"
 #include "routines.h"
 #include "drives.h"
+#include "retrace.h"
 #include "scan_period.h"
 #include "station.h"
 #include "time_block.h"
@@ -173,6 +174,7 @@ class Host {
   Axes axes{*this};  // positions, travel limits and handwheel set-up of the axes
   Numbers numbers{*this};  // the host's number formatting
   HeightSensors heights{*this};  // the waterjet heads' height sensors, over the correction words
+  Retrace retrace{*this};  // the retrace phase and the feeds
   CallLog call_log{*this};
 };
 

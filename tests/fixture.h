@@ -16,6 +16,17 @@ inline void machine_on(host::Host& h, bool on) {
   h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), on);
 }
 
+// The CNC in automatic motion (CncFermo clear) or not, from the next scan, as
+// the axes task sees it: in motion, the automatic mode in cycle, with the
+// off-delay output of the start delay held clear so that it takes effect at
+// once; stopped, out of the automatic mode (the cycle left as it is). The
+// axes task also needs ModoCnc56, CncInHold and TorciaSenzaConsenso clear.
+inline void cnc_moving(host::Host& h, bool on) {
+  h.force(*host::find_field("TimerOffDelay[TimerCncFermo]"), 0);
+  host::find_field("ModoAutomatico")->write(h.shm(), on);
+  if (on) host::find_field("CicloAttivo")->write(h.shm(), 1);
+}
+
 // Fields by name (MacchinaAccesa, V[980], DATI_PLC+0x1c72.0, ...) on the
 // host `h` of the fixture that mixes this in.
 template <class Fixture>
@@ -28,6 +39,7 @@ struct NamedFields {
   void set(const std::string& name, double v) { named(name).write(host_().shm(), v); }
   double field(const std::string& name) { return named(name).read(host_().shm()); }
   void machine_on(bool on) { ::machine_on(host_(), on); }
+  void cnc_moving(bool on) { ::cnc_moving(host_(), on); }
 
  private:
   host::Host& host_() { return static_cast<Fixture*>(this)->h; }

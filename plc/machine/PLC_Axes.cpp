@@ -11,7 +11,9 @@
 // AssiGuasto carries a fault from one scan to the hold mask of the next: a
 // fault that rises on a scan holds its axis from the scan after.
 #include "link/conventions.h"
+#include "link/numeric.h"
 #include "link/tasks.h"
+#include "shared/N_CANCEL.h"
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
 #include "shared/syn_dat.h"
@@ -280,6 +282,39 @@ void qvax_in(uint16_t asse, Double f) {
   set(f, q);
 }
 
+// Retrace: the axis list handed to the host, and a stop of a retrace motion
+// that the host refused, repeated on every scan until it takes it.
+uint8_t ord_assi_retrace[16];
+uint16_t num_assi_retrace;
+uint16_t arresto_retrace_rifiutato;
+
+// Bits of the retrace phase word.
+constexpr unsigned kFaseArmata = 0, kFaseMessaggio = 2, kFaseInCorso = 4;
+
+void aggiungi_asse_retrace(uint8_t asse) {
+  if (num_assi_retrace < 8) ord_assi_retrace[num_assi_retrace++] = asse;
+}
+
+// The feed limit the host holds: the branch whose limit it last accepted.
+enum class LimiteVelocita : uint8_t { Nessuno, NonAzzerato, Percento, Sensore };
+LimiteVelocita limite_in_vigore;
+
+// A limit branch: the limit asked again when its flag is clear or when
+// another branch's limit is the one in force (coming back from another
+// branch, the host would keep that one); the flag set only when the host
+// accepts it, so that a refused call is repeated.
+void limite(Bit flag, LimiteVelocita ramo, double valore) {
+  if (flag && limite_in_vigore == ramo) return;
+  esito = static_cast<uint16_t>(SetLimFeedOn(valore));
+  if (esito == 0) {
+    set(flag, true);
+    limite_in_vigore = ramo;
+  }
+}
+
+void retrace();
+void movimento_e_avanzamento();
+
 }  // namespace
 
 void PLC_Axes() {
@@ -531,8 +566,10 @@ void PLC_Axes() {
   set(SelezioneTesta2, MacchinaAccesa && ((ModoManuale != 0 && V5098 != 0.0) ||
                                           (VolantinoInAutomatico && CodiceSelezioneTesta == 2.0)));
 
-  // Retrace control: not written yet.
-  // Automatic-motion flag, feed monitor and feed limits: not written yet.
+  // Retrace control.
+  retrace();
+  // Automatic-motion flag, feed monitor and feed limits.
+  movimento_e_avanzamento();
 
   // The positions published to the part program.
   qvax_in(0, QuotaX);
@@ -582,5 +619,144 @@ void PLC_Axes() {
       break;
   }
 }
+
+namespace {
+
+void retrace() {
+  // 1. The CNC's working state and its retrace phase.
+  esito = static_cast<uint16_t>(is_cnc_work());
+  set(CncInLavoro, (esito & 1u) != 0);
+  set(FaseRetrace, fasertrc());
+  set(MessaggioFaseRetrace, has(FaseRetrace, kFaseMessaggio));
+
+  // 2. Once the axes of an aborted retrace stand, the reset key, posted at
+  // once; the stop must have been taken first. A key the host has just
+  // taken is not replaced: the key goes on the next scan.
+  if (RetraceInterrotto && AssiFermi != 0 && arresto_retrace_rifiutato == 0 && post_key_now(0x9d))
+    set(RetraceInterrotto, false);
+
+  // 3. A CNC alarm, a reset outside a running retrace or the reset key stop
+  // a running retrace motion. A stop the host refuses is asked again on
+  // every scan until it takes it.
+  const bool in_corso = has(FaseRetrace, kFaseInCorso);
+  if ((AllarmeCnc != 0 || (ResetCnc != 0 && !in_corso) || TastoReset) && (RichiestaRetrace2 || RichiestaRetrace3)) {
+    arresto_retrace_rifiutato = 1;
+    set(RichiestaRetrace2, false);
+    set(RichiestaRetrace3, false);
+    set(RetraceInterrotto, true);
+  }
+  // With the machine off nothing moves: no stop is left to ask.
+  if (!MacchinaAccesa) arresto_retrace_rifiutato = 0;
+  if (arresto_retrace_rifiutato != 0 && plcrtrc(4) == 0) arresto_retrace_rifiutato = 0;
+
+  // 4. The running motions hold through a reset while the retrace runs;
+  // the machine off drops them.
+  set(RichiestaRetrace2, RichiestaRetrace2 && (ResetCnc == 0 || in_corso) && MacchinaAccesa);
+  set(RichiestaRetrace3, RichiestaRetrace3 && (ResetCnc == 0 || in_corso) && MacchinaAccesa);
+
+  // 5.
+  set(RetraceAsse4Abilitato, AbilitaRetraceAsse4 != 0.0);
+
+  // 6-7. Function 91 (in or out of cycle) and every start switch retrace
+  // on; the part program waits until the CNC reports it armed.
+  set(ImpostaAssiRetrace, false);
+  if (funzione(91) || PrimoCiclo != 0) {
+    set(RetraceAbilitato, true);
+    set(ImpostaAssiRetrace, true);
+    set(AttesaAttivazioneRetrace, true);
+  }
+  set(AttesaAttivazioneRetrace,
+      AttesaAttivazioneRetrace && !has(FaseRetrace, kFaseArmata) && ResetCnc == 0 && CicloAttivo != 0);
+
+  // 8. Function 90 switches it off; the program waits until it is disarmed.
+  if (funzione(90)) {
+    set(RetraceAbilitato, false);
+    set(AttesaDisattivazioneRetrace, true);
+  }
+  set(AttesaDisattivazioneRetrace,
+      AttesaDisattivazioneRetrace && has(FaseRetrace, kFaseArmata) && ResetCnc == 0 && CicloAttivo != 0);
+
+  // 9. The axes that take part: 0, 1, 2 and the fitted ones, at most 8.
+  if (ImpostaAssiRetrace) {
+    num_assi_retrace = 0;
+    aggiungi_asse_retrace(0);
+    aggiungi_asse_retrace(1);
+    aggiungi_asse_retrace(2);
+    if ((TipoWaterJet == 1.0 || TipoWaterJet == 2.0) && RetraceAsse4Abilitato) aggiungi_asse_retrace(4);
+    if (PresenzaAssi7e8 > 0.0) aggiungi_asse_retrace(7);
+    if (PresenzaAssi7e8 > 0.0) aggiungi_asse_retrace(8);
+    if (TecnologiaAsse10 != 0.0) aggiungi_asse_retrace(10);
+    if (TecnologiaAsse11 > 0.0 && TecnologiaAsse11 != 1.0 && TecnologiaAsse11 != 2.0) aggiungi_asse_retrace(11);
+    assirtrc(reinterpret_cast<char*>(ord_assi_retrace), num_assi_retrace);
+    SetAllAxs(1);
+  }
+
+  // 10. Retrace on, with its feed, or off: told on every scan.
+  if (RetraceAbilitato) {
+    plcrtrc(1);
+    plcrtrcf(VelocitaRetrace);
+  } else {
+    plcrtrc(0);
+  }
+
+  // 11. Function 92 in cycle: cut retrace.
+  if (funzione_in_ciclo(92)) esito = static_cast<uint16_t>(cutrtrc(1));
+}
+
+void movimento_e_avanzamento() {
+  // 1. Automatic motion; CncFermo rises at once when it stops and falls
+  // 0.8 s after it starts.
+  run(TimerCncFermo, !(!TorciaSenzaConsenso && ModoCnc56 == 0 && !CncInHold && CicloAttivo != 0 &&
+                       (ModoRiposizionamento != 0 || ModoAutomatico != 0 || (ModoMdi != 0 && ProgrammaSospeso == 0) ||
+                        ModoAzzeramento != 0 || has(RichiesteCncA, 11))));
+  set(CncFermo, running(TimerCncFermo) || off_delay(TimerCncFermo));
+
+  // 2.
+  FeedAllAxs(AvanzamentoTuttiAssi);
+
+  // 3. The machine jogged or retraced since the last resume.
+  const bool cancella = ResetCnc != 0 || SceltaModoA || SceltaModoB || (!CncInLavoro && TastoStart) ||
+                        (AssiFermi == 0 && SegnaleCnc0E == 0 && ModoManuale == 0) || funzione_in_ciclo(51);
+  set(SpostamentoManuale,
+      JogPiuCnc != 0 || JogMenoCnc != 0 || has(FaseRetrace, kFaseMessaggio) || (SpostamentoManuale && !cancella));
+
+  // 4. Feed monitor. The actual feed is read into a local: a failed read,
+  // or a scale of 0, negative or not finite, keeps the last valid feed.
+  double reale = 0.0;
+  const double fattore = FattoreVelocita;
+  if (read_var(4, 6010, -1, -1, &reale) >= 0 && is_finite(fattore) && fattore > 0.0) {
+    const double v = reale / fattore * 60.0;
+    if (is_finite(v)) set(VelocitaReale, v);
+  }
+  ValueFeed(static_cast<double*>(address_of(AvanzamentoAttuale)));
+  set(VelocitaAttesa, OverrideAvanzamento * AvanzamentoAttuale / 100.0);
+  set(SogliaVelocita, VelocitaAttesa - TolleranzaVelocita * VelocitaAttesa / 100.0);
+  set(VelocitaSottoSoglia, VelocitaReale < SogliaVelocita);
+  set(UscitaVelocitaSottoSoglia, VelocitaSottoSoglia);
+
+  // 5. Feed limits, neither set nor released during a hold or a reset;
+  // one branch, the first that applies.
+  if (CncInHold || ResetCnc != 0) return;
+  if ((ModoManuale != 0 && !AssiAzzerati) || (ZonaCondivisa2 && !FinePercorsoWaterJet)) {
+    limite(LimVelNonAzzerato, LimiteVelocita::NonAzzerato, VelocitaLimiteNonAzzerato);
+  } else if (ModoAutomatico != 0 && FinePercorsoWaterJet) {
+    // A percentage outside 0 to 100 (or not a number) would give a negative
+    // or meaningless limit: it is bounded.
+    const double perc = PercRallentamentoWj > 100.0 ? 100.0 : PercRallentamentoWj >= 0.0 ? PercRallentamentoWj : 0.0;
+    limite(LimVelPercento, LimiteVelocita::Percento, (100.0 - perc) * AvanzamentoAttuale / 100.0);
+  } else if (ModoManuale != 0 && (MancaSensoreTesta1 || MancaSensoreTesta2)) {
+    limite(LimVelSensore, LimiteVelocita::Sensore, VelocitaLimiteSensore);
+  } else if (LimVelNonAzzerato || LimVelPercento || LimVelSensore) {
+    esito = static_cast<uint16_t>(SetLimFeedOff());
+    if (esito == 0) {
+      set(LimVelNonAzzerato, false);
+      set(LimVelPercento, false);
+      set(LimVelSensore, false);
+      limite_in_vigore = LimiteVelocita::Nessuno;
+    }
+  }
+}
+
+}  // namespace
 
 }  // namespace plc

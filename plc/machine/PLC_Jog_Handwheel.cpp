@@ -5,6 +5,7 @@
 #include "link/conventions.h"
 #include "link/tasks.h"
 #include "shared/N_VERRE.h"
+#include "shared/syn_dat.h"
 
 namespace plc {
 
@@ -145,6 +146,95 @@ void sequenza_tasti_jog() {
   }
 }
 
+// The PLC's direct jog: the jog feed of each axis in _syn_dat.
+inline constexpr Double kVelJogAsse[16] = {
+    VelJogAsse0,  VelJogAsse1,  VelJogAsse2,  VelJogAsse3,  VelJogAsse4,  VelJogAsse5,  VelJogAsse6,  VelJogAsse7,
+    VelJogAsse8,  VelJogAsse9,  VelJogAsse10, VelJogAsse11, VelJogAsse12, VelJogAsse13, VelJogAsse14, VelJogAsse15,
+};
+
+constexpr Bit bit(UWord w, unsigned k) { return Bit{w.area, w.offset, static_cast<uint8_t>(k)}; }
+bool has(uint16_t word, unsigned k) { return ((word >> k) & 1u) != 0; }
+
+// The three groups of axes by their jog feed: the plane, the heads, the
+// auxiliary axes. Axes 3, 9, 14 and 15 get no feed here.
+inline constexpr uint8_t kGruppoPiano[] = {0, 1, 10};
+inline constexpr uint8_t kGruppoTeste[] = {2, 4, 5, 6, 11, 12};
+inline constexpr uint8_t kGruppoAusiliari[] = {7, 8, 13};
+// The axes that no jog key moves.
+inline constexpr uint8_t kAssiSenzaTasti[] = {3, 9, 14, 15};
+// The axes that a missing head sensor slows down.
+inline constexpr uint8_t kAssiLimitati[] = {0, 1, 4, 10, 11};
+
+template <size_t N>
+void velocita_gruppo(const uint8_t (&gruppo)[N], double v) {
+  for (uint8_t asse : gruppo) set(kVelJogAsse[asse], v);
+}
+
+// A joystick channel: its axis byte, its direction bits and its feed.
+struct CanaleJoystick {
+  Byte asse;
+  unsigned piu, meno;
+  Double velocita;
+};
+inline constexpr CanaleJoystick kCanaliJoystick[] = {
+    {AsseJoystick1, 0, 8, VelJoystick1},
+    {AsseJoystick2, 1, 9, VelJoystick2},
+    {AsseJoystick3, 2, 10, VelJoystick3},
+};
+
+void jog_diretto() {
+  // 1. The jog step, from thousandths, truncated toward zero.
+  set(PassoJogPlc, PassoJog / 1000);
+
+  // 2. Jog feeds by the CNC's jog selector; with a head sensor missing the
+  // limited axes get the sensor feed and the others keep theirs.
+  if (!LimVelSensore) {
+    const bool normale = ModoJogBC == 0 && ModoJogB8 == 0;
+    velocita_gruppo(kGruppoPiano, normale ? VelJogPiano : VelJogPianoAlternativa);
+    velocita_gruppo(kGruppoTeste, normale ? VelJogTeste : VelJogTesteAlternativa);
+    velocita_gruppo(kGruppoAusiliari, normale ? VelJogAusiliari : VelJogAusiliariAlternativa);
+  } else {
+    velocita_gruppo(kAssiLimitati, VelocitaLimiteSensore);
+  }
+
+  // 3.
+  set(JogRapido, ModoJogBE != 0 || ModoJogBC != 0);
+  set(JogRapidoBit1, false);
+
+  // 4. The panel's jog keys, in manual, unless the host blocks the direction.
+  for (const IngressiJog& t : kIngressiJog) {
+    set(bit(JogPiuAssi, t.asse), ModoManuale != 0 && !has(FinecorsaPiuAssi, t.asse) && t.piu);
+    set(bit(JogMenoAssi, t.asse), ModoManuale != 0 && !has(FinecorsaMenoAssi, t.asse) && t.meno);
+  }
+  // The axes with no jog key have no key request either: without it, the
+  // request a joystick channel left there would stand after the joystick is
+  // released, and the axis would go on moving.
+  for (uint8_t asse : kAssiSenzaTasti) {
+    set(bit(JogPiuAssi, asse), false);
+    set(bit(JogMenoAssi, asse), false);
+  }
+
+  // 5. The joystick channels, in any mode; a later channel on the same axis
+  // wins. A channel with no direction or no axis (above 15) writes nothing.
+  for (const CanaleJoystick& c : kCanaliJoystick) {
+    const uint8_t asse = c.asse;
+    const bool piu = has(DirezioniJoystick, c.piu), meno = has(DirezioniJoystick, c.meno);
+    if (asse > 15 || !(piu || meno)) continue;
+    set(kVelJogAsse[asse], c.velocita);
+    set(bit(JogPiuAssi, asse), piu && !has(FinecorsaPiuAssi, asse));
+    set(bit(JogMenoAssi, asse), meno && !has(FinecorsaMenoAssi, asse));
+  }
+
+  // 6. While the PLC jogs, the jog axis is 15 for the CNC and the screens.
+  // The request words are 16 bits wide (axes 0 to 15): the words after them
+  // are not the PLC's and take no part.
+  if (JogPiuAssi != 0 || JogMenoAssi != 0) {
+    set(AsseJogPlc, 15);
+    set(AsseJog, 15);
+    set(AsseJogVersoCnc, 15);
+  }
+}
+
 }  // namespace
 
 void PLC_Jog_Handwheel() {
@@ -198,8 +288,9 @@ void PLC_Jog_Handwheel() {
   // 8. The CNC's jog keys, in both modes.
   sequenza_tasti_jog();
 
-  // 9. The PLC's direct jog and the joystick channels come here, on scans
-  // with ModoJog = 1.0 (not written yet).
+  // 9. The PLC's direct jog and the joystick channels, on scans with
+  // ModoJog = 1.0.
+  if (ModoJog == 1.0) jog_diretto();
 }
 
 }  // namespace plc

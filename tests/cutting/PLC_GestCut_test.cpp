@@ -308,7 +308,7 @@ TEST_F(Cut, TheTwoKeysArePostedOnlyAsTheCncSignalsAllow) {
       set("RichiestaTasto", 1);
     }
     in_cycle(c.in_cycle);
-    set("CncInLavoro", c.working);
+    h.answer("is_cnc_work", c.working);
     h.set(SegnaleCnc52, c.segnale52);
     h.set(ModoCnc56, c.modo56);
     h.keys.keyboard_ready = c.ready;

@@ -42,6 +42,7 @@ struct Oxy : Plc {
     for (unsigned w = 0; w < stazioni_ossi::kParole; ++w)  // the stations' fault inputs present
       h.set(stazioni_ossi::parola_guasti(w), uint16_t{0xffff});
     machine_on();
+    cnc_moving(true);  // the cut runs in automatic
     h.set(TempoPreriscaldoOssi, 1.0);  // four scans of 0.25 s
     h.set(TempoSfondamentoOssi, 0.5);  // two scans
   }
@@ -445,7 +446,7 @@ TEST_F(Oxy, TheCutStartsOnItsEdgeAndSkipsTheSequenceWithOxygenOn) {
   };
   for (const Case& c : cases) {
     set("TecnologiaAttiva", c.technology);
-    set("CncFermo", c.cnc_stopped);
+    cnc_moving(!c.cnc_stopped);
     set("RichiestaOssigenoTaglio", c.oxygen_on);
     start_cut();
     h.scan();
@@ -460,7 +461,7 @@ TEST_F(Oxy, TheCutStartsOnItsEdgeAndSkipsTheSequenceWithOxygenOn) {
     EXPECT_EQ(step(), 0) << c.what;
     h.scan();
     EXPECT_FALSE(on("FineTaglioOssi")) << c.what;
-    set("CncFermo", 0);
+    cnc_moving(true);
     set("TecnologiaAttiva", 3);
     set("RichiestaOssigenoTaglio", 0);
     h.scans(3);
@@ -570,7 +571,7 @@ TEST_F(Oxy, WhatClearsTheRequests) {
       case Event::Function2InCycle: h.set(CicloAttivo, int16_t{1}); h.function_a(2); break;
       case Event::Function2OutOfCycle: h.set(CicloAttivo, int16_t{0}); h.function_a(2); break;
       case Event::Reset: cnc_reset(); break;
-      case Event::ResetInRetrace: h.set(FaseRetrace, uint16_t{0x10}); cnc_reset(); break;
+      case Event::ResetInRetrace: h.retrace.phase = 0x10; cnc_reset(); break;
       case Event::CutEnd: end_cut(); break;
     }
     h.scans(c.scans);
@@ -578,7 +579,7 @@ TEST_F(Oxy, WhatClearsTheRequests) {
     EXPECT_EQ(on("RichiestaPreriscaldoAlto"), c.high) << c.what;
     EXPECT_EQ(on("RichiestaOssigenoTaglio"), c.oxygen) << c.what;
     EXPECT_EQ(on("AccensioneConfermata"), c.confirmed) << c.what;
-    h.set(FaseRetrace, uint16_t{0});
+    h.retrace.phase = 0;
     if (c.event == Event::MachineOff) machine_on();
     end_cut();
     h.scans(2);

@@ -46,7 +46,7 @@ struct Tipo1 : Plc {
     for (Bit b : {GeneratorePronto1, GeneratorePronto2, ConsensoTorcia1, ConsensoTorcia2, ConsensoAusiliarioA1,
                   ConsensoAusiliarioA2})
       h.set(b, true);
-    h.set(CicloAttivo, int16_t{1});
+    cnc_moving(true);  // the cut runs in automatic, in cycle
     set("PercorsoResiduo", 1000.0);
     h.clear_calls();
   }
@@ -113,8 +113,10 @@ TEST_F(Tipo1, AGoodCutGoesTenTwentyThirtyAndBackToIdleWithTheTorchOn) {
   h.scans(2);
   EXPECT_TRUE(h.get(AbilitaHcs1)) << "after the height-control delay";
   EXPECT_FALSE(h.get(UscitaInibizioneHcs1));
-  h.set(UscitaVelocitaSottoSoglia, true);
+  h.set(OverrideAvanzamento, uint8_t{100});
+  h.retrace.feed = 1000.0;  // the programmed feed; the actual one stays 0
   h.scan();
+  ASSERT_TRUE(h.get(UscitaVelocitaSottoSoglia));
   EXPECT_TRUE(h.get(UscitaInibizioneHcs1)) << "held while the feed is below its threshold";
   EXPECT_EQ(passo2(), 0) << "torch 2 is not in the job with technology 1";
   EXPECT_FALSE(h.get(TorchEnabled2));
@@ -274,7 +276,7 @@ TEST_F(Tipo1, TheRetryCounterCountsTheHostEventWrapsAndClearsWithoutACut) {
     h.set(EventoTimer41, c.evento);
     h.set(TaglioOn, c.taglio);
     h.set(MemComandoTorcia1, true);
-    h.set(CncFermo, c.fermo);
+    cnc_moving(!c.fermo);
     h.scan();
     EXPECT_EQ(h.get(ContatoreTentativiAccensione), c.after) << int{c.before} << c.evento << c.taglio << c.fermo;
   }
@@ -306,7 +308,7 @@ TEST_F(Tipo1, TheAbortRungSendsARunningStepTo250AndAStartOnTheSameScanWins) {
       machine_on(c.accesa);
       h.set(EventoTimer15, c.evento15);
       h.set(CncInHold, c.hold);
-      h.set(CncFermo, c.fermo);
+      cnc_moving(!c.fermo);
       h.set(ModoManuale, c.manuale);
       h.scan();
       EXPECT_EQ(passo1(), c.aborts ? 0 : from) << "from " << from;
@@ -314,7 +316,7 @@ TEST_F(Tipo1, TheAbortRungSendsARunningStepTo250AndAStartOnTheSameScanWins) {
     h.set(ResetCnc, int16_t{0});
     machine_on(true);
     h.set(CncInHold, false);
-    h.set(CncFermo, false);
+    cnc_moving(true);
     h.set(ModoManuale, int16_t{0});
   }
   in_passo(1, 40, false);
@@ -347,14 +349,14 @@ TEST_F(Tipo1, TheIgnitionTestEndsAtTheTransferWithoutLightingTheTorch) {
   h.set(MemComandoTorcia1, true);
   h.set(RichiestaSpegnimento1, true);  // no start command from the latch
   set("PercorsoResiduo", 1.0);
-  h.set(CncFermo, true);
+  cnc_moving(false);
   h.set(ModoManuale, int16_t{1});  // not executing, without an abort
   h.function_a(53);
   h.scan();
   EXPECT_TRUE(h.get(TestAccensione1));
   EXPECT_EQ(passo1(), 0) << "not while the CNC does not execute";
   EXPECT_FALSE(h.get(AttesaArco1));
-  h.set(CncFermo, false);
+  cnc_moving(true);
   h.scan();
   EXPECT_TRUE(h.get(AttesaArco1));
   EXPECT_EQ(passo1(), 20);
@@ -375,13 +377,13 @@ TEST_F(Tipo1, Function50WaitsForTheTorchAndArmsThePendingFlagOnlyWithTheOptionEx
   for (const auto& c : cases) {
     SCOPED_TRACE(c.opzione);
     h.set(OpzioneM50Pendente, c.opzione);
-    h.set(CncFermo, true);  // no start command: only the function's own rung
+    cnc_moving(false);  // no start command: only the function's own rung
     h.set(ModoManuale, int16_t{1});
     h.function_a(50);
     h.scan();
     EXPECT_FALSE(h.get(AttesaTorciaOn1)) << "dropped at once: the CNC does not execute";
     EXPECT_EQ(h.get(M50Pendente1), c.pendente);
-    h.set(CncFermo, false);
+    cnc_moving(true);
     h.function_a(50);
     h.scan();
     EXPECT_TRUE(h.get(AttesaTorciaOn1));
@@ -436,7 +438,7 @@ TEST_F(Tipo1, TheStopRequestComesWithinTheDistanceOfThePathEndOrFromTheEvent) {
 // leaves the latch set.
 TEST_F(Tipo1, TheManualTorchTogglesTheCutAndANotEnabledTorchLeavesTheLatchSet) {
   h.set(ModoManuale, int16_t{1});
-  h.set(CncFermo, true);  // jogging: no automatic motion
+  cnc_moving(false);  // jogging: no automatic motion
   h.set(PulsanteTorciaManuale1, true);
   h.scan();
   EXPECT_TRUE(h.get(TorciaManuale1));

@@ -236,11 +236,11 @@ TEST(Plasma, ExtendedCode1207SuppressesTheDistanceStopUntil1208OrAResetOutsideTh
   EXPECT_FALSE(code(1208, true));
 
   EXPECT_TRUE(code(1207, true));
-  h->set(FaseRetrace, uint16_t{0x10});
+  h->retrace.phase = 0x10;
   h->set(ResetCnc, int16_t{1});
   h->scan();
   EXPECT_TRUE(h->get(DisabilitaSpegnimentoDistanza)) << "a reset during the retrace phase keeps it";
-  h->set(FaseRetrace, uint16_t{0xffef});
+  h->retrace.phase = 0xffef;
   h->scan();
   EXPECT_FALSE(h->get(DisabilitaSpegnimentoDistanza));
 }

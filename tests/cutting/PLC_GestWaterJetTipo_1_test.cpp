@@ -17,6 +17,7 @@ struct Head : Pumps {
   void SetUp() override {
     Pumps::SetUp();
     start({});
+    cnc_moving(true);  // the cuts run in automatic, in cycle
     function(70);  // the pump on
     put(TestaWj1Attiva, true);
   }

@@ -198,6 +198,7 @@ TEST_F(Pumps, WaterWithoutARunningPumpGivesItsMessage) {
       {"no pump 2 section", false, true, false, true, 2, false, false, true, false, false},
   };
   start({});
+  cnc_moving(true);  // the cut runs in automatic
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     h.set(DuePompe, c.due);

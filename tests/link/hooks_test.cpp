@@ -43,8 +43,9 @@ TEST_F(Customer, WritesTheFixedValuesOfTheStandardBuildEveryScan) {
   EXPECT_EQ(h.get(plc::UWord{Area::DATI_PLC, 0x1e22}), 0xfffe);
   // Of the messages only AssiNonAzzerati is the hook's; bit 4 is the machine
   // state's message of the process permission and bit 1 the axes' message of
-  // the drives not ready, both clear with the machine off.
-  EXPECT_EQ(h.get(plc::UWord{Area::DATI_PLC, 0x1e64}), 0xffec) << "only AssiNonAzzerati of the messages";
+  // the drives not ready, both clear with the machine off; bit 10 the axes'
+  // message of the retrace phase, clear with the host's phase word.
+  EXPECT_EQ(h.get(plc::UWord{Area::DATI_PLC, 0x1e64}), 0xfbec) << "only AssiNonAzzerati of the messages";
   // The customer bits: no warning, hold or alarm, enabled; the pending
   // request bit (the summary's: no request is pending) and the bits above it
   // are not the hook's (bit 8, the plasma task's torch-stop pulse, is cleared

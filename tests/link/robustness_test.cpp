@@ -400,6 +400,23 @@ const Steering kSteering[] = {
     {"QuotaRigaCor", {50.0, 99.9999, 100.0, -1e20, kNaN}},
     {"IoplcOccupato", {0, 0, 1}},
     {"EsitoIoplc", {0, 0, -1}},
+    // Retrace, the feed limits, the direct jog and the lubrication.
+    {"CodiceFunzione", {90, 91, 92, 51}},
+    {"RichiestaRetrace2", {0, 1}},
+    {"RetraceInterrotto", {0, 1}},
+    {"CncInHold", {0}},
+    {"FinePercorsoWaterJet", {0, 1}},
+    {"ZonaCondivisa2", {0, 1}},
+    {"MancaSensoreTesta1", {0, 1}},
+    {"LimVelNonAzzerato", {0, 1}},
+    {"LimVelSensore", {0, 1}},
+    {"PercRallentamentoWj", {20.0, 150.0, -5.0, kNaN, 1e308}},
+    {"AsseJoystick1", {0, 3, 15, 16, 255}},
+    {"AsseJoystick3", {3, 9, 200}},
+    {"TipoLubrificazione", {1.0, 2.0, 0.0, kNaN}},
+    {"IntervalloLubrificazione", {-1.0, 0.0, 1.0, 1e308, kNaN}},
+    {"PompaLubrificazione", {0, 1}},
+    {"EventoTimer12", {0, 1}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {

@@ -250,7 +250,9 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
                                                 "ValueAxTarTravelLimit", "SetAxTravelLimitOn", "read_var",
                                                 "ValueAxTravelLimit", "read_var", "ValueAxTravelLimit", "read_var",
                                                 "ValueAxTravelLimit", "read_var", "ValueAxTravelLimit", "read_var",
-                                                "ValueAxTravelLimit", "read_var", "qvax",
+                                                "ValueAxTravelLimit", "read_var",
+                                                "is_cnc_work", "fasertrc", "assirtrc", "SetAllAxs", "plcrtrc",
+                                                "plcrtrcf", "FeedAllAxs", "read_var", "ValueFeed", "qvax",
                                                 "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out"}));
 }
 

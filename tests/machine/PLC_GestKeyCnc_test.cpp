@@ -176,8 +176,8 @@ TEST_F(Requests, TheSubstituteCncAnswersAShownRequestAfterItsDelay) {
 // The MDI command sequence, with the machine switched on (its input held
 // for 2 s) and the substitute CNC switched on, in a CNC mode in which the
 // cut control posts no idle key (ModoCnc56 set). The working state of the
-// CNC comes from the axes task (is_cnc_work); here the test copies it before
-// each scan.
+// CNC comes from the axes task (is_cnc_work), which the substitute CNC
+// answers.
 struct Mdi : Requests {
   void SetUp() override {
     Requests::SetUp();
@@ -197,7 +197,6 @@ struct Mdi : Requests {
     ASSERT_FALSE(h.get(plc::MacchinaAccesa));
   }
   void scan() {
-    h.set(plc::CncInLavoro, h.cnc.working());
     h.scan();
   }
   PassiComandoMdi step() { return h.get(plc::PassoComandoMdi); }
@@ -226,7 +225,7 @@ TEST_F(Mdi, ALineGoesThroughEveryStepOneAScan) {
 // step acts.
 TEST_F(Mdi, AResetOrTheMachineOffEndsItFromAnyStepBeforeItActs) {
   h.set(plc::ModoMdi, int16_t{1});
-  h.set(plc::CncInLavoro, true);
+  h.answer("is_cnc_work", true);
   const uint8_t steps[] = {10, 11, 12, 20, 30, 40, 1, 13, 41, 255};
   auto each_step = [&](const char* what, int16_t reset) {
     for (uint8_t s : steps) {
@@ -252,7 +251,7 @@ TEST_F(Mdi, AStepOfNoOtherValueWaits) {
     SCOPED_TRACE(static_cast<int>(s));
     for (bool mdi_and_working : {false, true}) {
       h.set(plc::ModoMdi, int16_t{mdi_and_working});
-      h.set(plc::CncInLavoro, mdi_and_working);
+      h.answer("is_cnc_work", mdi_and_working);
       h.set(plc::PassoComandoMdi, static_cast<PassiComandoMdi>(s));
       h.clear_calls();
       h.scans(20);
@@ -279,7 +278,7 @@ TEST_F(Mdi, EachWaitingStepWaitsWithoutEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.step));
     h.set(plc::ModoMdi, int16_t(c.mdi));
-    h.set(plc::CncInLavoro, c.working);
+    h.answer("is_cnc_work", c.working);
     h.cnc.qalcmd_results.assign(6000, 0);
     h.set(plc::PassoComandoMdi, c.step);
     h.run_for(60);

@@ -75,12 +75,12 @@ TEST_F(Sequencer, HmiRequest13RunsTheWholeSequence) {
 
   h.scans(5);
   EXPECT_EQ(step(), PassiProgramma::AttesaLavoro);
-  h.set(plc::CncInLavoro, true);
+  h.answer("is_cnc_work", true);
   h.scans(2);  // the mailbox comes free again after the start key
   EXPECT_EQ(step(), PassiProgramma::AttesaFineLavoro);
   h.scans(5);
   EXPECT_FALSE(h.get(plc::RetraceAbilitato));
-  h.set(plc::CncInLavoro, false);
+  h.answer("is_cnc_work", false);
   h.scan();
   EXPECT_EQ(step(), PassiProgramma::Riposo);
   EXPECT_EQ(h.get(plc::CodiceTasto), 0x9a);
@@ -119,7 +119,7 @@ TEST_F(Sequencer, StartsOnlyWithEveryTermOfItsRung) {
     SCOPED_TRACE(c.what);
     set("AbilitaRichiestaHmiProgramma", c.enable);
     h.set(plc::ModoAutomatico, c.automatic);
-    h.set(plc::CncInLavoro, c.working);
+    h.answer("is_cnc_work", c.working);
     h.set(plc::PassoProgramma, PassiProgramma::Riposo);
     request(c.request);
     h.scan();
@@ -149,7 +149,7 @@ TEST_F(Sequencer, EachStepWaitsForAFreeMailboxAndItsCondition) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.step));
     h.set(plc::CicloAttivo, int16_t{c.cycle});
-    h.set(plc::CncInLavoro, c.working);
+    h.answer("is_cnc_work", c.working);
     for (bool pending : {false, true}) {
       h.set(plc::PassoProgramma, c.step);
       h.set(plc::CodiceTasto, uint8_t{0x55});
@@ -176,11 +176,11 @@ TEST_F(Sequencer, EachStepWaitsForAFreeMailboxAndItsCondition) {
   h.scans(3);
   EXPECT_EQ(step(), PassiProgramma::Start) << "a cycle is active";
   h.set(plc::CicloAttivo, int16_t{0});
-  h.set(plc::CncInLavoro, false);
+  h.answer("is_cnc_work", false);
   h.set(plc::PassoProgramma, PassiProgramma::AttesaLavoro);
   h.scans(3);
   EXPECT_EQ(step(), PassiProgramma::AttesaLavoro) << "the CNC does not work";
-  h.set(plc::CncInLavoro, true);
+  h.answer("is_cnc_work", true);
   h.set(plc::PassoProgramma, PassiProgramma::AttesaFineLavoro);
   h.scans(3);
   EXPECT_EQ(step(), PassiProgramma::AttesaFineLavoro) << "the CNC still works";
@@ -194,7 +194,7 @@ TEST_F(Sequencer, AResetOrTheMachineOffEndsItAndPutsRetraceBack) {
     SCOPED_TRACE(reset ? "reset" : "machine off");
     request(13);
     ASSERT_TRUE(until(PassiProgramma::AttesaLavoro));
-    h.set(plc::CncInLavoro, true);
+    h.answer("is_cnc_work", true);
     ASSERT_TRUE(until(PassiProgramma::AttesaFineLavoro));
     ASSERT_FALSE(h.get(plc::RetraceAbilitato));
     if (reset) h.set(plc::ResetCnc, int16_t{1});
@@ -205,7 +205,7 @@ TEST_F(Sequencer, AResetOrTheMachineOffEndsItAndPutsRetraceBack) {
     h.scans(3);
     EXPECT_EQ(h.keys.taken, (std::vector<uint8_t>{0x98, 0xb2})) << "no key after the end";
     h.set(plc::ResetCnc, int16_t{0});
-    h.set(plc::CncInLavoro, false);
+    h.answer("is_cnc_work", false);
     if (!reset) machine_on();
     h.keys.taken.clear();
   }
@@ -227,16 +227,16 @@ TEST_F(Sequencer, ASecondRequestKeepsTheRetraceOfTheFirst) {
     h.scan();
     EXPECT_EQ(step(), PassiProgramma::SelezioneProgramma) << "started again";
     ASSERT_TRUE(until(PassiProgramma::AttesaLavoro));
-    h.set(plc::CncInLavoro, true);
+    h.answer("is_cnc_work", true);
     ASSERT_TRUE(until(PassiProgramma::AttesaFineLavoro));
-    h.set(plc::CncInLavoro, false);
+    h.answer("is_cnc_work", false);
     ASSERT_TRUE(until(PassiProgramma::Riposo));
     EXPECT_TRUE(h.get(plc::RetraceAbilitato));
   }
 }
 
 TEST_F(Sequencer, AStepOfNoOtherValueWaitsForAReset) {
-  h.set(plc::CncInLavoro, true);
+  h.answer("is_cnc_work", true);
   for (uint8_t s : {2, 11, 21, 49, 51, 60, 255}) {
     SCOPED_TRACE(static_cast<int>(s));
     h.set(plc::PassoProgramma, static_cast<PassiProgramma>(s));
@@ -303,7 +303,7 @@ TEST_F(Sequencer, TheHandwheelFlagIsSetIdleInAutomaticAndHeldByWord56) {
   for (size_t i = 0; i < std::size(scans); ++i) {
     h.set(plc::ModoAutomatico, scans[i].automatic);
     h.set(plc::ModoCnc56, scans[i].word56);
-    h.set(plc::CncInLavoro, scans[i].working);
+    h.answer("is_cnc_work", scans[i].working);
     h.scan();
     EXPECT_EQ(h.get(plc::VolantinoInAutomatico), scans[i].flag) << "scan " << i;
   }
@@ -421,9 +421,9 @@ TEST_F(Sequencer, TheIdleKeyDoesNotKeepTheMailboxFromTheSequence) {
   ASSERT_GE(std::count(h.keys.taken.begin(), h.keys.taken.end(), 0x98), 3) << "the idle key";
   request(13);
   ASSERT_TRUE(until(PassiProgramma::AttesaLavoro));
-  h.set(plc::CncInLavoro, true);
+  h.answer("is_cnc_work", true);
   ASSERT_TRUE(until(PassiProgramma::AttesaFineLavoro));
-  h.set(plc::CncInLavoro, false);
+  h.answer("is_cnc_work", false);
   ASSERT_TRUE(until(PassiProgramma::Riposo));
   const std::vector<uint8_t>& k = h.keys.taken;
   EXPECT_EQ(std::count(k.begin(), k.end(), 0xb2), 1);

@@ -25,6 +25,8 @@ struct Technology : Plc {
   void SetUp() override {
     Plc::SetUp();
     h.scans(2);  // past the init scans
+    cnc_moving(true);  // the torch times count in automatic motion
+    h.scan();
   }
   // One scan with the host's one-second pulse.
   void second() {

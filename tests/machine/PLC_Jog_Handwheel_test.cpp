@@ -590,3 +590,147 @@ TEST_F(Jog, AStepThatNoStepHandlesWaitsForTheAbort) {
 }
 
 }  // namespace
+
+// --- The PLC's direct jog ------------------------------------------------------
+
+namespace {
+
+// The direct jog on a machine past its init scans, the machine on, in manual,
+// with the jog feeds set apart so that each group shows which one it got.
+struct Direct : ::testing::Test, Rig {
+  void SetUp() override {
+    set("ModoJog", 1.0);
+    set("VelJogPiano", 10);
+    set("VelJogPianoAlternativa", 11);
+    set("VelJogTeste", 20);
+    set("VelJogTesteAlternativa", 21);
+    set("VelJogAusiliari", 30);
+    set("VelJogAusiliariAlternativa", 31);
+    set("VelocitaLimiteSensore", 5);
+    manual(false);
+  }
+  double feed(int axis) { return field("VelJogAsse" + std::to_string(axis)); }
+  uint16_t plus() { return static_cast<uint16_t>(field("JogPiuAssi")); }
+  uint16_t minus() { return static_cast<uint16_t>(field("JogMenoAssi")); }
+};
+
+TEST_F(Direct, TheJogStepIsTruncatedThousandths) {
+  const std::pair<double, double> cases[] = {{2500, 2}, {-1500, -1}, {999, 0}, {-999, 0}, {-2147483648.0, -2147483}};
+  for (const auto& [passo, atteso] : cases) {
+    set("PassoJog", passo);
+    h.scan();
+    EXPECT_EQ(field("PassoJogPlc"), atteso) << passo;
+  }
+}
+
+TEST_F(Direct, TheFeedsFollowTheSelectorAndTheSensorLimit) {
+  struct Case {
+    const char* what;
+    int b8, bc;
+    bool sensore;
+    double piano, teste, ausiliari;  // axes 0, 2, 7 (the limit: 0 and 4)
+  } cases[] = {
+      {"normal", 0, 0, false, 10, 20, 30},
+      {"selector B8", 1, 0, false, 11, 21, 31},
+      {"selector BC", 0, 1, false, 11, 21, 31},
+      {"sensor limit: the others keep theirs", 0, 0, true, 5, 21, 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set("ModoJogB8", c.b8);
+    set("ModoJogBC", c.bc);
+    set("LimVelSensore", c.sensore);
+    h.scan();
+    for (int a : {0, 1, 10}) EXPECT_EQ(feed(a), c.piano) << a;
+    for (int a : {2, 5, 6, 12}) EXPECT_EQ(feed(a), c.teste) << a;
+    for (int a : {7, 8, 13}) EXPECT_EQ(feed(a), c.ausiliari) << a;
+    for (int a : {4, 11}) EXPECT_EQ(feed(a), c.sensore ? 5 : c.teste) << a;
+    for (int a : {3, 9, 14, 15}) EXPECT_EQ(feed(a), 0) << "not written: " << a;
+  }
+}
+
+TEST_F(Direct, FastJogAndItsSecondBit) {
+  const int cases[][3] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}};
+  for (const auto& c : cases) {
+    set("ModoJogBE", c[0]);
+    set("ModoJogBC", c[1]);
+    set("JogRapidoBit1", 1);
+    h.scan();
+    EXPECT_EQ(field("JogRapido"), c[2]);
+    EXPECT_EQ(field("JogRapidoBit1"), 0);
+  }
+}
+
+TEST_F(Direct, TheKeysJogInManualUnlessTheHostBlocksTheDirection) {
+  set("AsseJog", 2);
+  set("N_AREC+0x126:uw", 0x1203);
+  set("TastoJogPiu10", 1);
+  set("TastoJogMeno4", 1);
+  set("FinecorsaMenoAssi", 1u << 4);
+  h.scan();
+  EXPECT_EQ(plus(), 1u << 10);
+  EXPECT_EQ(minus(), 0) << "blocked by the host";
+  EXPECT_EQ(field("AsseJogPlc"), 15);
+  EXPECT_EQ(field("AsseJog"), 15);
+  EXPECT_EQ(field("N_AREC+0x126:uw"), 0x120f) << "the low byte only";
+  set("FinecorsaMenoAssi", 0);
+  h.scan();
+  EXPECT_EQ(minus(), 1u << 4);
+  set("ModoManuale", 0);
+  set("AsseJog", 3);
+  h.scan();
+  EXPECT_EQ(plus() | minus(), 0) << "not in manual";
+  EXPECT_EQ(field("AsseJog"), 3) << "no request: left as it is";
+  set("ModoManuale", 1);
+  h.scan();
+  set("ModoJog", 2.0);
+  set("TastoJogPiu10", 0);
+  h.scan();
+  EXPECT_EQ(plus(), 1u << 10) << "another mode writes nothing";
+}
+
+TEST_F(Direct, TheJoystickChannelsJogAnyAxisInAnyModeTheLastWinning) {
+  set("ModoManuale", 0);
+  set("AsseJoystick1", 3);
+  set("AsseJoystick2", 9);
+  set("AsseJoystick3", 3);
+  set("VelJoystick1", 100);
+  set("VelJoystick2", 200);
+  set("VelJoystick3", 300);
+  set("DirezioniJoystick", 0x0001 | 0x0200 | 0x0400);  // 1 plus, 2 minus, 3 minus
+  h.scan();
+  EXPECT_EQ(feed(3), 300) << "channel 3 after channel 1";
+  EXPECT_EQ(feed(9), 200);
+  EXPECT_EQ(plus(), 0) << "channel 3 overrides channel 1's plus";
+  EXPECT_EQ(minus(), (1u << 3) | (1u << 9));
+  EXPECT_EQ(field("AsseJog"), 15);
+  set("DirezioniJoystick", 0);
+  h.scan();
+  EXPECT_EQ(plus() | minus(), 0) << "released: axes 3 and 9 stop, no key holds them";
+  struct Case {
+    const char* what;
+    double axis;
+    int directions;
+  } none[] = {{"no direction", 5, 0}, {"axis 16", 16, 1}, {"axis 255", 255, 1}};
+  for (const Case& c : none) {
+    SCOPED_TRACE(c.what);
+    set("AsseJoystick1", c.axis);
+    set("AsseJoystick2", 255);
+    set("AsseJoystick3", 255);
+    set("DirezioniJoystick", c.directions);
+    set("JogPiuAssi", 0);
+    set("JogMenoAssi", 0);
+    set("VelJogAsse5", 7);
+    h.scan();
+    EXPECT_EQ(plus() | minus(), 0);
+    EXPECT_EQ(feed(5), 20) << "the group's feed only";
+  }
+  set("AsseJoystick1", 6);
+  set("DirezioniJoystick", 0x0101);
+  set("FinecorsaPiuAssi", 1u << 6);
+  h.scan();
+  EXPECT_EQ(plus(), 0) << "blocked";
+  EXPECT_EQ(minus(), 1u << 6);
+}
+
+}  // namespace

@@ -155,9 +155,9 @@ TEST_F(Machine, TheBlinkBitChangesOnEachSecondPulseAndThe100msPulseLastsOneScan)
 TEST_F(Machine, StatusOutputsFollowTheCnc) {
   for (bool lavoro : {false, true})
     for (bool hold : {false, true}) {
-      set("CncInLavoro", lavoro);
+      h.answer("is_cnc_work", lavoro);
       set("CncInHold", hold);
-      h.scan();
+      h.scans(2);  // CncInLavoro comes from the axes task, later in the scan
       EXPECT_EQ(field("UscitaPlcAttivo"), 1);
       EXPECT_EQ(field("UscitaCncInLavoro"), lavoro);
       EXPECT_EQ(field("UscitaCncInHold"), hold);

@@ -300,9 +300,9 @@ TEST_F(RunCommand, WhatTheHostHandsOverForOneScanIsShownAsItStartsAndEnds) {
             "     0.000        0  StrobeFunzione 0 -> 1\n"
             "     0.000        0  TastoCncPremuto 0 -> 1\n"
             "     0.000        0  AllarmePlc 0 -> 1\n"
-            "     0.000        0  ConsensoCnc 0 -> 1\n"
             "     0.000        0  StrobeFunzione 1 -> 0\n"
             "     0.010        1  TastoCncPremuto 1 -> 0\n"
+            "     0.010        1  ConsensoCnc 0 -> 1\n"
             "     0.020        2  ");
 }
 
