@@ -32,6 +32,7 @@
 #include "routines.h"
 #include "drives.h"
 #include "scan_period.h"
+#include "spindle.h"
 #include "station.h"
 #include "time_block.h"
 #include "timers.h"
@@ -165,6 +166,7 @@ class Host {
   CncCycle cnc{*this};
   Routines routines{*this};
   Drives drives{*this};  // the axis drives, and the normally closed inputs closed at binding
+  Spindle spindle{*this};  // the milling spindle's speeds and updates
   CallLog call_log{*this};
 };
 

@@ -389,10 +389,17 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         // or accepted again.
         s.cnc = w[3] == "fault" ? Step::DriveFault : w[3] == "refuse" ? Step::DriveRefuse : Step::DriveAccept;
         if (!p.integer(w[2], "axis", 0, 13, s.code)) return false;
+      } else if (what == "spindle" && n == 4 && (w[2] == "target" || w[2] == "speed")) {
+        // The spindle speed the CNC reports (ValueTarSpeed, ValueSpeed) from
+        // now on, or "fail" for reports that fail.
+        s.cnc = Step::SpindleSpeed;
+        s.code = w[2] == "target" ? 0 : 1;
+        if (w[3] == "fail") s.fails = true;
+        else if (!parse_number(w[3], s.value)) return p.fail("'" + w[3] + "' is not a number");
       } else {
         return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
-                      " cnc drive AXIS fault|refuse|accept");
+                      " cnc drive AXIS fault|refuse|accept, cnc spindle target|speed VALUE|fail");
       }
     } else {
       return p.fail("unknown step '" + op +
