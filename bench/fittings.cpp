@@ -249,6 +249,29 @@ void axes_ready(host::Host& h) {
   for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
   h.scans(200);
 }
+// A milling machine with its spindle running: switched on and reset, the
+// tool clamped, the spindle ready, commanded by the CNC at its speed, the
+// coolant on in cycle and the running time counting.
+void milling(host::Host& h) {
+  h.set(plc::PresenzaFresa, 1.0);
+  for (const char* input : {"IngressoMacchinaAccesa", "ConsensoProcesso", "Ingresso7", "IngressoEsterno1",
+                            "UtensileBloccato", "AssiFermi"})
+    h.force(*host::find_field(input), 1);
+  h.spindle.target = 1500.0;
+  h.spindle.speed = 1500.0;
+  h.run_for(2.1);
+  h.force(*host::find_field("ResetCnc"), 1, 1);
+  h.run_for(1.2);
+  h.set(plc::RichiestaMandrino, true);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(8);
+  h.scans(2);
+  if (past_init_scans(h) && (!host::find_field("UscitaMandrino")->read(h.shm()) ||
+                             !host::find_field("MandrinoProntoCnc")->read(h.shm()) ||
+                             !host::find_field("UscitaRefrigerante")->read(h.shm()) || h.get(plc::AllarmePlc) != 0))
+    throw std::runtime_error("milling: the spindle is not running ready with its coolant");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -265,6 +288,7 @@ const Fitting kFittings[] = {
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
+    {"milling", "a milling machine, its spindle running with the coolant on", milling},
 };
 
 }  // namespace

@@ -244,7 +244,8 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
                                                 "lotime_kelvo", "read_var", "tasfukelvo", "tastcnc",
                                                 "GestOvrCncMirt", "GestCncKey", "Joystick", "modijog",
                                                 "hldfre", "idddrive", "GetAxisInfo", "aggax", "IsMtxOn",
-                                                "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out"}));
+                                                "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out",
+                                                "aggmnd", "ValueTarSpeed", "ValueSpeed", "read_var"}));
 }
 
 TEST(ScanGates, TheWaterjetTaskGetsTheTypeTruncatedTowardZero) {
