@@ -428,6 +428,29 @@ void manual_motion(host::Host& h) {
     throw std::runtime_error("manual-motion: no feed limit or no direct jog");
 }
 
+// A milling machine with its spindle running: switched on and reset, the
+// tool clamped, the spindle ready, commanded by the CNC at its speed, the
+// coolant on in cycle and the running time counting.
+void milling(host::Host& h) {
+  h.set(plc::PresenzaFresa, 1.0);
+  for (const char* input : {"IngressoMacchinaAccesa", "ConsensoProcesso", "Ingresso7", "IngressoEsterno1",
+                            "UtensileBloccato", "AssiFermi"})
+    h.force(*host::find_field(input), 1);
+  h.spindle.target = 1500.0;
+  h.spindle.speed = 1500.0;
+  h.run_for(2.1);
+  h.force(*host::find_field("ResetCnc"), 1, 1);
+  h.run_for(1.2);
+  h.set(plc::RichiestaMandrino, true);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(8);
+  h.scans(2);
+  if (past_init_scans(h) && (!host::find_field("UscitaMandrino")->read(h.shm()) ||
+                             !host::find_field("MandrinoProntoCnc")->read(h.shm()) ||
+                             !host::find_field("UscitaRefrigerante")->read(h.shm()) || h.get(plc::AllarmePlc) != 0))
+    throw std::runtime_error("milling: the spindle is not running ready with its coolant");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -452,6 +475,7 @@ const Fitting kFittings[] = {
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},
     {"manual-motion", "manual, not homed: a feed limit, direct jog, a retrace held, lubrication counting",
      manual_motion},
+    {"milling", "a milling machine, its spindle running with the coolant on", milling},
 };
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "drives.h"
 #include "retrace.h"
 #include "scan_period.h"
+#include "spindle.h"
 #include "station.h"
 #include "time_block.h"
 #include "timers.h"
@@ -175,6 +176,7 @@ class Host {
   Numbers numbers{*this};  // the host's number formatting
   HeightSensors heights{*this};  // the waterjet heads' height sensors, over the correction words
   Retrace retrace{*this};  // the retrace phase and the feeds
+  Spindle spindle{*this};  // the milling spindle's speeds and updates
   CallLog call_log{*this};
 };
 

@@ -16,6 +16,7 @@
 #include "shared/N_CANCEL.h"
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
+#include "shared/N_XIN.h"
 #include "shared/syn_dat.h"
 
 namespace plc {

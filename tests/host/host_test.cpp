@@ -1,4 +1,5 @@
 // The substitute host's part between scans, as the tasks rely on it.
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -217,6 +218,33 @@ TEST_F(Internal, TheCncStatusWordAndAShutdownThatIsRecordedNotCarriedOut) {
   EXPECT_EQ(h.count("IOPLCShutDown"), 2u);
   h.answer("GetStsCnc", 12);  // a test or scenario programs either
   EXPECT_EQ(GetStsCnc(a, b), 12u);
+}
+
+// The spindle's speeds are written where asked, as the CNC reports them; a
+// report made to fail answers an error and writes nothing. Updates are counted.
+TEST_F(Internal, TheSpindleSpeedsAndUpdates) {
+  h.spindle.target = 1500.0;
+  h.spindle.speed = 1499.5;
+  unsigned char place[9] = {};  // a double at an odd address
+  double* at = reinterpret_cast<double*>(place + 1);
+  EXPECT_EQ(ValueTarSpeed(at), 0);
+  double v;
+  std::memcpy(&v, place + 1, sizeof v);
+  EXPECT_EQ(v, 1500.0);
+  EXPECT_EQ(ValueSpeed(at), 0);
+  std::memcpy(&v, place + 1, sizeof v);
+  EXPECT_EQ(v, 1499.5);
+  h.spindle.target_fails = true;
+  h.spindle.target = 9.0;
+  EXPECT_LT(ValueTarSpeed(at), 0);
+  std::memcpy(&v, place + 1, sizeof v);
+  EXPECT_EQ(v, 1499.5) << "left as it was";
+  h.spindle.speed_fails = true;
+  EXPECT_LT(ValueSpeed(at), 0);
+  aggmnd();
+  aggmnd();
+  EXPECT_EQ(h.spindle.updates, 2);
+  EXPECT_EQ(h.count("aggmnd"), 2u);
 }
 
 TEST_F(Internal, CncAndUserVariables) {

@@ -177,6 +177,9 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
     // period it reports, the CNC's overrides, its event channels.
     h.scan_period.reported = content.any_double();
     h.overrides.feed = static_cast<uint8_t>(content.below(256));
+    h.spindle.target = content.any_double();
+    h.spindle.speed = content.any_double();
+    h.spindle.target_fails = content.below(4) == 0;
     if (content.below(2)) h.events.raise(0, static_cast<uint16_t>(2 + content.below(2)));
     // Now and then the CNC restarts over what shared memory holds: binding
     // and init scans over random content too.
@@ -417,6 +420,16 @@ const Steering kSteering[] = {
     {"IntervalloLubrificazione", {-1.0, 0.0, 1.0, 1e308, kNaN}},
     {"PompaLubrificazione", {0, 1}},
     {"EventoTimer12", {0, 1}},
+    // The milling spindle: its presence, the CNC's command, the clamp
+    // push-button, the second pulse over running times near their carries
+    // and the top of the hours.
+    {"PresenzaFresa", {1.0, -1.0, kNaN, 0.5}},
+    {"RichiestaMandrino", {0, 1}},
+    {"PulsanteBloccaggio", {0, 1}},
+    {"SecondPulse", {1}},
+    {"SecondiMandrino", {59, 60, 255}},
+    {"MinutiMandrino", {59, 200}},
+    {"OreMandrino", {2147483647, -1}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {

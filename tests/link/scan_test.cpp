@@ -253,7 +253,8 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
                                                 "ValueAxTravelLimit", "read_var",
                                                 "is_cnc_work", "fasertrc", "assirtrc", "SetAllAxs", "plcrtrc",
                                                 "plcrtrcf", "FeedAllAxs", "read_var", "ValueFeed", "qvax",
-                                                "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out"}));
+                                                "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out",
+                                                "aggmnd", "ValueTarSpeed", "ValueSpeed", "read_var"}));
 }
 
 TEST(ScanGates, TheWaterjetTaskGetsTheTypeTruncatedTowardZero) {

@@ -64,8 +64,13 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"axis 1 reference x", 1, "'x' is not a number"},
       {"file A is B", 1, "a file step is: file CNC-PATH equals FILE"},
       {"cnc", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
-                 "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, cnc head N sheet COUNT gain G"},
+                 "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
+                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail"},
       {"cnc on now", 1, "'cnc on' takes nothing more"},
+      {"cnc spindle speed fast", 1, "'fast' is not a number"},
+      {"cnc spindle torque 1", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
+                                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS "
+                                  "fault|refuse|accept, cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail"},
       {"cnc runs", 1, "'cnc runs' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
       {"cnc answers qalcmd", 1, "'cnc answers' needs a service and one or more results"},
       {"cnc answers read_var 0", 1,
@@ -73,7 +78,8 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"cnc answers qalcmd 1 32768", 1, "result '32768' is not a whole number (-32768 to 32767)"},
       {"cnc routines after", 1, "'cnc routines after' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
       {"cnc routines never 1", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
-                                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, cnc head N sheet COUNT gain G"},
+                                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
+                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail"},
       {"set MachinaAccesa 1", 1, "no field named 'MachinaAccesa'"},
       {"set MacchinaAccesa", 1, "'set' needs a field and a value"},
       {"set MacchinaAccesa 2", 1, "value 2 does not fit MacchinaAccesa (a bit)"},

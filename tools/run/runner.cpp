@@ -327,6 +327,10 @@ class Runner {
       case Step::DriveRefuse: h_.drives.drive[s.code].refuse = true; break;
       case Step::DriveAccept: h_.drives.drive[s.code].refuse = false; break;
       case Step::HeadSensor: h_.heights.fit(static_cast<int>(s.code), s.value, s.gain); break;
+      case Step::SpindleSpeed:
+        (s.code == 0 ? h_.spindle.target_fails : h_.spindle.speed_fails) = s.fails;
+        if (!s.fails) (s.code == 0 ? h_.spindle.target : h_.spindle.speed) = s.value;
+        break;
     }
   }
 

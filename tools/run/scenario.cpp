@@ -416,10 +416,18 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         if (!p.integer(w[2], "head", 1, 2, s.code)) return false;
         if (!parse_number(w[4], s.value)) return p.fail("'" + w[4] + "' is not a number");
         if (!parse_number(w[6], s.gain)) return p.fail("'" + w[6] + "' is not a number");
+      } else if (what == "spindle" && n == 4 && (w[2] == "target" || w[2] == "speed")) {
+        // The spindle speed the CNC reports (ValueTarSpeed, ValueSpeed) from
+        // now on, or "fail" for reports that fail.
+        s.cnc = Step::SpindleSpeed;
+        s.code = w[2] == "target" ? 0 : 1;
+        if (w[3] == "fail") s.fails = true;
+        else if (!parse_number(w[3], s.value)) return p.fail("'" + w[3] + "' is not a number");
       } else {
         return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
-                      " cnc drive AXIS fault|refuse|accept, cnc head N sheet COUNT gain G");
+                      " cnc drive AXIS fault|refuse|accept, cnc head N sheet COUNT gain G,"
+                      " cnc spindle target|speed VALUE|fail");
       }
     } else if (op == "pump") {
       // What the host plays of a pump of the waterjet machine.
