@@ -14,6 +14,7 @@
 #include "link/tasks.h"
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
+#include "shared/N_XOUT.h"
 #include "shared/syn_dat.h"
 
 namespace plc {
