@@ -35,6 +35,7 @@
 #include "station.h"
 #include "time_block.h"
 #include "timers.h"
+#include "torch_axes.h"
 #include "variables.h"
 
 namespace host {
@@ -165,6 +166,7 @@ class Host {
   CncCycle cnc{*this};
   Routines routines{*this};
   Drives drives{*this};  // the axis drives, and the normally closed inputs closed at binding
+  TorchAxes torch_axes{*this};  // the torch axes 5 and 6 of plasma type 2, once fitted
   CallLog call_log{*this};
 };
 

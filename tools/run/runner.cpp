@@ -274,6 +274,7 @@ class Runner {
       case Step::DriveFault: h_.drives.fail(static_cast<int>(s.code)); break;
       case Step::DriveRefuse: h_.drives.drive[s.code].refuse = true; break;
       case Step::DriveAccept: h_.drives.drive[s.code].refuse = false; break;
+      case Step::TorchAxis: h_.torch_axes.apply(s.words); break;
     }
   }
 

@@ -1,5 +1,7 @@
 #include "scenario.h"
 
+#include "torch_axes.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +10,7 @@
 
 #include "cnc_cycle.h"
 #include "function_table.h"
+#include "torch_axes.h"
 
 namespace run {
 
@@ -389,10 +392,16 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         // or accepted again.
         s.cnc = w[3] == "fault" ? Step::DriveFault : w[3] == "refuse" ? Step::DriveRefuse : Step::DriveAccept;
         if (!p.integer(w[2], "axis", 0, 13, s.code)) return false;
+      } else if (what == "torch") {
+        // A torch axis of plasma process type 2 as the host plays it.
+        s.cnc = Step::TorchAxis;
+        s.words.assign(w.begin() + 2, w.end());
+        std::string why;
+        if (!host::TorchAxes::check(s.words, why)) return p.fail(why);
       } else {
         return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
-                      " cnc drive AXIS fault|refuse|accept");
+                      " cnc drive AXIS fault|refuse|accept, cnc torch AXIS SETTING ...");
       }
     } else {
       return p.fail("unknown step '" + op +
