@@ -476,8 +476,11 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
         if (!c.m50_pendente) {
           if (muovi(c, c.taglio + c.riferimento, AvanzamentoTastatura)) set(c.passo, VersoTaglio);
         } else {
+          // The torch cuts at the pierce height: the sequence ends here,
+          // as step 90 would wait for a cut height never commanded.
           set(c.m50_pendente, false);
-          set(c.passo, VersoTaglio);
+          set(c.richiesta_asse, 0);
+          set(c.passo, Riposo);
         }
       }
       ritenta_o_fallisce(c, tecnologia);

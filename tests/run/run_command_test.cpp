@@ -57,7 +57,12 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
                                              "answer, reset, run, wait, expect, cnc; before them: period, init-scans, machine, "
                                              "watch, show)"},
       {"cnc", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
-                 "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept"},
+                 "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
+                 "cnc torch AXIS SETTING ..., cnc hqc SETTING ..."},
+      {"cnc torch 7 fit", 1, "a torch-axis step is: cnc torch 5|6 fit | at P | limits PARK END | reference R | "
+                             "sheet P | sheet none | sample V | collision on|off | refuse N | confirm N|never | unhomed"},
+      {"cnc torch 5 at nan", 1, "a torch-axis step is: cnc torch 5|6 fit | at P | limits PARK END | reference R | "
+                                "sheet P | sheet none | sample V | collision on|off | refuse N | confirm N|never | unhomed"},
       {"cnc on now", 1, "'cnc on' takes nothing more"},
       {"cnc runs", 1, "'cnc runs' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
       {"cnc answers qalcmd", 1, "'cnc answers' needs a service and one or more results"},
@@ -66,7 +71,8 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"cnc answers qalcmd 1 32768", 1, "result '32768' is not a whole number (-32768 to 32767)"},
       {"cnc routines after", 1, "'cnc routines after' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
       {"cnc routines never 1", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
-                                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept"},
+                                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
+                                  "cnc torch AXIS SETTING ..., cnc hqc SETTING ..."},
       {"set MachinaAccesa 1", 1, "no field named 'MachinaAccesa'"},
       {"set MacchinaAccesa", 1, "'set' needs a field and a value"},
       {"set MacchinaAccesa 2", 1, "value 2 does not fit MacchinaAccesa (a bit)"},

@@ -401,7 +401,7 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       } else {
         return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
-                      " cnc drive AXIS fault|refuse|accept, cnc torch AXIS SETTING ...");
+                      " cnc drive AXIS fault|refuse|accept, cnc torch AXIS SETTING ..., cnc hqc SETTING ...");
       }
     } else {
       return p.fail("unknown step '" + op +
