@@ -29,6 +29,7 @@
 #include "jog.h"
 #include "keys.h"
 #include "overrides.h"
+#include "power_sources.h"
 #include "routines.h"
 #include "drives.h"
 #include "scan_period.h"
@@ -167,6 +168,7 @@ class Host {
   Routines routines{*this};
   Drives drives{*this};  // the axis drives, and the normally closed inputs closed at binding
   TorchAxes torch_axes{*this};  // the torch axes 5 and 6 of plasma type 2, once fitted
+  PowerSources power_sources{*this};  // the HQC power sources and the CoE transfers
   CallLog call_log{*this};
 };
 

@@ -275,6 +275,7 @@ class Runner {
       case Step::DriveRefuse: h_.drives.drive[s.code].refuse = true; break;
       case Step::DriveAccept: h_.drives.drive[s.code].refuse = false; break;
       case Step::TorchAxis: h_.torch_axes.apply(s.words); break;
+      case Step::PowerSource: h_.power_sources.apply(s.words); break;
     }
   }
 

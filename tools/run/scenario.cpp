@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include "power_sources.h"
 #include "torch_axes.h"
 
 #include <charconv>
@@ -398,6 +399,12 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         s.words.assign(w.begin() + 2, w.end());
         std::string why;
         if (!host::TorchAxes::check(s.words, why)) return p.fail(why);
+      } else if (what == "hqc") {
+        // The HQC power sources and the CoE transfers as the host plays them.
+        s.cnc = Step::PowerSource;
+        s.words.assign(w.begin() + 2, w.end());
+        std::string why;
+        if (!host::PowerSources::check(s.words, why)) return p.fail(why);
       } else {
         return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"

@@ -36,10 +36,10 @@ struct Step {
   bool fails = false;     // variable: its reads fail from now on
   // cnc: what it sets on the substitute CNC (its cycle and its routines);
   // duration is the run time or the routines' delay
-  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept, TorchAxis } cnc = CncOn;
+  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept, TorchAxis, PowerSource } cnc = CncOn;
   std::string service;          // cnc answers: the service
   std::vector<int64_t> results;  // cnc answers: its next results, in turn
-  std::vector<std::string> words;  // cnc torch: the setting of a peripheral, as written
+  std::vector<std::string> words;  // cnc torch, cnc hqc: the setting of a peripheral, as written
 };
 
 // One line of a machine configuration: a field and its value.
