@@ -400,4 +400,33 @@ TEST_F(Cebora, AFailedInformationReadWaitsForTheReset) {
   EXPECT_TRUE(fino_a(PowerSourceReadInfo2803Source1, false, 50));
 }
 
+// A reset with a download alarm drops the channel's id only after one try
+// to release it; a technology that no source serves ends the download.
+TEST_F(Cebora, TheResetRulesReleaseTheIdAndNoSourceEndsTheDownload) {
+  hqc();
+  h.scans(300);
+  h.set(PowerSourceDownloadRequest, true);
+  ASSERT_TRUE(fino_a(PowerSourceDownloadStep, int16_t{101}, 100));
+  h.power_sources.fail = 1;
+  h.power_sources.release_refusals = 1000;
+  ASSERT_TRUE(fino_a(PowerSourceDownloadStep, int16_t{-101}, 20));
+  h.scans(5);
+  h.clear_calls();
+  reset_sorgenti();
+  EXPECT_EQ(h.get(PowerSourceDownloadStep), 0);
+  EXPECT_FALSE(h.get(AlmPowerSource1Download));
+  EXPECT_EQ(h.count("ECAT_ResetChannel"), 1u) << "one try before the id is dropped";
+  h.power_sources.release_refusals = 0;
+
+  h.set(TecnologiaAttiva, int16_t{3});
+  h.set(PowerSourceDownloadRequest, false);
+  h.scan();
+  h.set(PowerSourceDownloadRequest, true);
+  ASSERT_TRUE(fino_a(PowerSourceDownloadStep, int16_t{100}, 100));
+  h.scan();
+  EXPECT_EQ(h.get(PowerSourceDownloadStep), 0);
+  EXPECT_FALSE(h.get(PowerSourceDownloadRequest));
+  EXPECT_FALSE(h.get(PowerSourceDownloadPending));
+}
+
 }  // namespace
