@@ -84,6 +84,65 @@ void plasma1_cut(host::Host& h) {
     throw std::runtime_error("plasma1-cut: the torches are not cutting with the height control on");
 }
 
+// Plasma of process type 2 with both torches cutting (technology 6) under the
+// host's height control, reached by scans of its own: the machine on, in
+// cycle and in automatic with the CNC executing, the host playing both torch
+// axes over a sheet; function 50, the sensing, the ignition, the pierce and
+// its dwell, the cut height, the height-control delay.
+void plasma2_cut(host::Host& h) {
+  h.set(plc::TipoPlasma1, 2.0);
+  h.set(plc::TipoPlasma2, 2.0);
+  h.set(plc::DefaultsWritten, true);
+  h.run_for(1.0);
+  h.set(plc::TecnologiaAttiva, int16_t{6});
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.force(*host::find_field("CncInLavoro"), 1);
+  h.force(*host::find_field("ModoAutomatico"), 1);
+  for (plc::Bit b : {plc::ConsensoTorcia1, plc::ConsensoTorcia2, plc::ArcoOk1, plc::ArcoOk2}) h.set(b, true);
+  for (const char* v : {"AltezzaAccensionePlasma1", "AltezzaAccensionePlasma2"}) host::find_field(v)->write(h.shm(), 5.0);
+  for (const char* v : {"AltezzaSfondamentoPlasma1", "AltezzaSfondamentoPlasma2"}) host::find_field(v)->write(h.shm(), 4.0);
+  for (const char* v : {"AltezzaTaglioPlasma1", "AltezzaTaglioPlasma2"}) host::find_field(v)->write(h.shm(), 2.0);
+  host::find_field("AvanzamentoTastatura")->write(h.shm(), 30000.0);
+  host::find_field("AvanzamentoRisalita")->write(h.shm(), 600.0);
+  host::find_field("AvanzamentoAvvicinamento")->write(h.shm(), 60000.0);
+  h.set(plc::AbilitaHcsPlasma1, 1.0);
+  h.set(plc::AbilitaHcsPlasma2, 1.0);
+  for (auto* a : {&h.torch_axes.axis5, &h.torch_axes.axis6}) {
+    a->fitted = true;
+    a->park = 50.0;
+    a->probe_end = -200.0;
+    a->position = 50.0;
+    a->sheet = true;
+    a->sheet_at = -100.0;
+  }
+  h.set(plc::CicloAttivo, int16_t{1});
+  host::find_field("PercorsoResiduo")->write(h.shm(), 1000.0);
+  h.scan();
+  h.function_a(50);
+  h.run_for(4.0);
+  if (past_init_scans(h) &&
+      (!h.get(plc::TorciaOn1) || !h.get(plc::TorciaOn2) || !h.get(plc::AbilitaHcs1) || !h.get(plc::AbilitaHcs2) ||
+       h.get(plc::PassoPlasma1) != 0 || h.get(plc::PassoPlasma2) != 0))
+    throw std::runtime_error("plasma2-cut: the torches are not cutting under the height control");
+}
+
+// An HQC power source on the network feeding torch 1: the cut database
+// delivering HQC data, the link exchanging its records on every scan and
+// polling the source's machine status (each read running for two scans).
+void hqc(host::Host& h) {
+  h.set(plc::TipoPlasma1, 2.0);
+  h.set(plc::CutDbWithConsole, true);
+  h.set(plc::PowerSource1NodeCfg, uint16_t{1001});
+  h.power_sources.apply({"1001", "fit"});
+  h.power_sources.latency = 2;
+  h.run_for(1.0);
+  h.force(*host::find_field("CutDbProcessType"), 8);
+  h.run_for(1.0);
+  if (past_init_scans(h) && (h.get(plc::PowerSource1Index) != 0 || h.get(plc::PowerSourceReadInfo2800Source1)))
+    throw std::runtime_error("hqc: the source is not found or its information not read");
+}
+
 // Every process and every option that the scan tests before calling a task.
 void full(host::Host& h, double waterjet_type) {
   h.set(plc::TipoPlasma1, 1.0);
@@ -476,6 +535,8 @@ const Fitting kFittings[] = {
     {"manual-motion", "manual, not homed: a feed limit, direct jog, a retrace held, lubrication counting",
      manual_motion},
     {"milling", "a milling machine, its spindle running with the coolant on", milling},
+    {"plasma2-cut", "plasma, two torches of process type 2, both cutting under the height control", plasma2_cut},
+    {"hqc", "plasma with an HQC power source: its records every scan, its status polled", hqc},
 };
 
 }  // namespace

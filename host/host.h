@@ -33,6 +33,7 @@
 #include "numbers.h"
 #include "overrides.h"
 #include "pumps.h"
+#include "power_sources.h"
 #include "routines.h"
 #include "drives.h"
 #include "retrace.h"
@@ -41,6 +42,7 @@
 #include "station.h"
 #include "time_block.h"
 #include "timers.h"
+#include "torch_axes.h"
 #include "variables.h"
 
 namespace host {
@@ -177,6 +179,8 @@ class Host {
   HeightSensors heights{*this};  // the waterjet heads' height sensors, over the correction words
   Retrace retrace{*this};  // the retrace phase and the feeds
   Spindle spindle{*this};  // the milling spindle's speeds and updates
+  TorchAxes torch_axes{*this};  // the torch axes 5 and 6 of plasma type 2, once fitted
+  PowerSources power_sources{*this};  // the HQC power sources and the CoE transfers
   CallLog call_log{*this};
 };
 

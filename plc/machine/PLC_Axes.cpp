@@ -17,6 +17,7 @@
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
 #include "shared/N_XIN.h"
+#include "shared/N_XOUT.h"
 #include "shared/syn_dat.h"
 
 namespace plc {

@@ -32,6 +32,22 @@ std::unique_ptr<host::Host> machine(double tipo1, double tipo2) {
 // A field of a task's own list, by name.
 bool bit(host::Host& h, const char* name) { return host::find_field(name)->read(h.shm()) != 0; }
 
+// Torches burning in a running cut, as the process task of type 2 keeps them
+// (both in the job, the cut-on latch set, the start command given before,
+// the CNC executing, far from the end of the path).
+void torce_accese(host::Host& h, bool torcia1, bool torcia2) {
+  h.force(*host::find_field("CncFermo"), 0);
+  host::find_field("PercorsoResiduo")->write(h.shm(), 1000.0);
+  h.set(TecnologiaAttiva, int16_t{6});
+  h.set(Processo1Selezionato, true);
+  h.set(Processo2Selezionato, true);
+  h.set(TaglioOn, torcia1 || torcia2);
+  h.set(MemComandoTorcia1, true);
+  h.set(MemComandoTorcia2, true);
+  h.set(TorciaOn1, torcia1);
+  h.set(TorciaOn2, torcia2);
+}
+
 // The torch-stop event: raised by the host on the scans given (0 is the next
 // scan), and held until the library clears it.
 void event_on_scans(host::Host& h, std::vector<uint64_t> scans) {
@@ -188,8 +204,7 @@ TEST(Plasma, ATorchOnWhileTheAxesMoveRaisesAnAlarmWhereTheMachineForbidsIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto h = machine(2.0, 0.0);
-    h->set(TorciaOn1, c.torcia1);
-    h->set(TorciaOn2, c.torcia2);
+    torce_accese(*h, c.torcia1, c.torcia2);
     h->set(OpzioneM50Pendente, c.opzione);
     h->set(SegnaleCnc0E, c.segnale);
     h->set(AssiFermi, c.fermi);
@@ -207,11 +222,11 @@ TEST(Plasma, TheTorchOnInMotionAlarmHoldsUntilMachineOffResetOrTheResetKey) {
   for (const auto& e : ends) {
     SCOPED_TRACE(e.what);
     auto h = machine(2.0, 0.0);
-    h->set(TorciaOn1, true);
+    torce_accese(*h, true, false);
     h->set(OpzioneM50Pendente, 1.0);
     h->set(SegnaleCnc0E, int16_t{1});
     h->scan();
-    h->set(TorciaOn1, false);
+    torce_accese(*h, false, false);
     h->scans(3);
     EXPECT_TRUE(bit(*h, "AllarmeTorciaAccesaAssiInMoto")) << "latched";
     machine_on(*h, e.accesa);

@@ -277,6 +277,31 @@ const Steering kSteering[] = {
     {"PassoPlasma1", {0, 10, 20, 30, 40, 50, 177, 250}},
     {"PassoPlasma2", {0, 10, 20, 30, 40, 50, 177, 250}},
     {"TimerDone[TimerMacchinaAccesa]", {0, 1}},
+    // Plasma process type 2: every step of its sequences, heights, channels
+    // and samples that are not numbers, the axes handed over or not.
+    {"PassoPlasma1", {0, 10, 11, 12, 20, 30, 31, 32, 40, 50, 60, 70, 71, 72, 80, 85, 86, 90, 150, 200, 210, 250}},
+    {"PassoPlasma2", {0, 10, 11, 12, 20, 30, 31, 32, 40, 50, 60, 70, 71, 72, 80, 85, 86, 90, 150, 200, 210, 250}},
+    {"ConfermaAssePlc5", {0, 1}},
+    {"ConfermaAssePlc6", {0, 1}},
+    {"AltezzaAccensionePlasma1", {5.0, kNaN, 1e308}},
+    {"CanaleAnalogicoArco1", {0.0, 2.7, 3.0, 4.0, -1.0, kNaN, 1e300}},
+    {"CanaleAnalogicoArco2", {1.0, -0.5, kNaN}},
+    {"FondoScalaAnalogico1", {0.0, 10.0, kNaN, 1e-300}},
+    {"FattoreTensioneArco1", {1.0, kNaN, 1e308}},
+    {"TensioneArcoCampionata1", {10000.0, 120.0, kNaN}},
+    {"RaggioSaltoTastatura1", {0.0, 20.0, kNaN}},
+    // The HQC power-source link behind the cut-database link: every step of
+    // its three channels, handles found or not, the command bits.
+    {"CutDbWithConsole", {1}},
+    {"CutDbProcessType", {8, 0x4008, 0}},
+    {"PowerSourceDownloadStep", {0, 100, 101, 102, 103, 104, 105, -100, -101, 77}},
+    {"PowerSourceInfoStep", {0, 10, 20, 30, 40, 50, 60, -100, -110, 77}},
+    {"PowerSourceStatusStep", {0, 10, 15, 30, 200, -100, -110, 77}},
+    {"PowerSource1Index", {0, -1, 5}},
+    {"PowerSource2Index", {0, -1}},
+    {"PowerSource1Configured", {1}},
+    {"PowerSourceCommand", {0, 0x1fff, 0x0800, 0x1000}},
+    {"PowerSourceAlarmMode", {0.0, 1.0, 2.0, kNaN}},
     // The machine-line screens: the common logic running, its held keys,
     // commands, window commands, jog choices and typed values, and the pages
     // with their codes; sets written with a fraction, negative or NaN.

@@ -65,12 +65,16 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"file A is B", 1, "a file step is: file CNC-PATH equals FILE"},
       {"cnc", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
-                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail"},
+                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..."},
+      {"cnc torch 7 fit", 1, "a torch-axis step is: cnc torch 5|6 fit | at P | limits PARK END | reference R | "
+                             "sheet P | sheet none | sample V | collision on|off | refuse N | confirm N|never | unhomed"},
+      {"cnc torch 5 at nan", 1, "a torch-axis step is: cnc torch 5|6 fit | at P | limits PARK END | reference R | "
+                                "sheet P | sheet none | sample V | collision on|off | refuse N | confirm N|never | unhomed"},
       {"cnc on now", 1, "'cnc on' takes nothing more"},
       {"cnc spindle speed fast", 1, "'fast' is not a number"},
       {"cnc spindle torque 1", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
                                   "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS "
-                                  "fault|refuse|accept, cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail"},
+                                  "fault|refuse|accept, cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..."},
       {"cnc runs", 1, "'cnc runs' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
       {"cnc answers qalcmd", 1, "'cnc answers' needs a service and one or more results"},
       {"cnc answers read_var 0", 1,
@@ -79,7 +83,7 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"cnc routines after", 1, "'cnc routines after' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
       {"cnc routines never 1", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
                                   "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
-                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail"},
+                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..."},
       {"set MachinaAccesa 1", 1, "no field named 'MachinaAccesa'"},
       {"set MacchinaAccesa", 1, "'set' needs a field and a value"},
       {"set MacchinaAccesa 2", 1, "value 2 does not fit MacchinaAccesa (a bit)"},

@@ -331,6 +331,8 @@ class Runner {
         (s.code == 0 ? h_.spindle.target_fails : h_.spindle.speed_fails) = s.fails;
         if (!s.fails) (s.code == 0 ? h_.spindle.target : h_.spindle.speed) = s.value;
         break;
+      case Step::TorchAxis: h_.torch_axes.apply(s.words); break;
+      case Step::PowerSource: h_.power_sources.apply(s.words); break;
     }
   }
 

@@ -1,5 +1,8 @@
 #include "scenario.h"
 
+#include "power_sources.h"
+#include "torch_axes.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +11,7 @@
 
 #include "cnc_cycle.h"
 #include "function_table.h"
+#include "torch_axes.h"
 
 namespace run {
 
@@ -423,11 +427,23 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         s.code = w[2] == "target" ? 0 : 1;
         if (w[3] == "fail") s.fails = true;
         else if (!parse_number(w[3], s.value)) return p.fail("'" + w[3] + "' is not a number");
+      } else if (what == "torch") {
+        // A torch axis of plasma process type 2 as the host plays it.
+        s.cnc = Step::TorchAxis;
+        s.words.assign(w.begin() + 2, w.end());
+        std::string why;
+        if (!host::TorchAxes::check(s.words, why)) return p.fail(why);
+      } else if (what == "hqc") {
+        // The HQC power sources and the CoE transfers as the host plays them.
+        s.cnc = Step::PowerSource;
+        s.words.assign(w.begin() + 2, w.end());
+        std::string why;
+        if (!host::PowerSources::check(s.words, why)) return p.fail(why);
       } else {
         return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
                       " cnc drive AXIS fault|refuse|accept, cnc head N sheet COUNT gain G,"
-                      " cnc spindle target|speed VALUE|fail");
+                      " cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ...");
       }
     } else if (op == "pump") {
       // What the host plays of a pump of the waterjet machine.

@@ -36,10 +36,11 @@ struct Step {
   bool fails = false;     // variable: its reads fail from now on
   // cnc: what it sets on the substitute CNC (its cycle and its routines);
   // duration is the run time or the routines' delay
-  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept, HeadSensor, SpindleSpeed } cnc = CncOn;
+  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept, HeadSensor, SpindleSpeed, TorchAxis, PowerSource } cnc = CncOn;
   // cnc spindle: code 0 the target speed, 1 the actual speed; value, or fails
   std::string service;          // cnc answers: the service
   std::vector<int64_t> results;  // cnc answers: its next results, in turn
+  std::vector<std::string> words;  // cnc torch, cnc hqc: the setting of a peripheral, as written
   // pump: what the host plays of pump `code` (1 or 2): its piston (parameter
   // scans a half-stroke), its inputs 2 to 10 (parameter the mask), its
   // transducer (parameter the raw value), its lamp (parameter scans lit,

@@ -1,0 +1,73 @@
+// The Cebora HQC power sources on the EtherCAT network and the host's CoE
+// transfers, as the host plays them once a test or scenario fits a source.
+//
+// A source is found by its node (CeboraHQC_GetIndex answers its handle, else
+// -1). Its receive record: status byte 0 (bit 1 once the control word of its
+// transmit record asked it to take the parameters over, bit 5 then, ready with
+// them), the error code in byte 1 (cleared by control bit 11, the
+// acknowledge), diagnosis byte 2 (bit 5 the parameters applied, after the
+// take-over; bit 6 the arc, from control bit 0, the torch on), and the first
+// of its eight values. Receive results may be scripted (then 0); the last
+// transmit record is kept. The CoE objects 0x2800 to 0x2803 of each source
+// are read, the download objects written are kept in order.
+//
+// CoE transfers (ECAT_Read, ECAT_Write): the command id is the caller's, by
+// reference; -1 gets a new one. A transfer answers 1 (running) for `latency`
+// scans, then 3 (done) or, while failures are asked for, -1; `never` keeps
+// them running. ECAT_ResetChannel may be refused a number of times.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "peripheral.h"
+
+namespace host {
+
+class PowerSources : public Peripheral {
+ public:
+  explicit PowerSources(Host& host);
+
+  struct Source {
+    int16_t handle = 0;
+    uint8_t error = 0;          // error code reported
+    int16_t value0 = 0;         // the first of the eight receive values
+    uint16_t machine_status = 0;  // object 0x2802
+    uint32_t info[4] = {0x28000000, 0x28010000, 0, 0x28030000};  // objects 0x2800 to 0x2803
+    std::deque<int16_t> rx_results;  // the next results of CeboraHQC_GetRxData; then 0
+    std::vector<uint8_t> last_tx;    // the last transmit record
+    int tx_count = 0;
+    bool take_over = false;     // control bit 2 seen
+    bool applied = false;       // the parameters taken over
+  };
+  std::map<uint16_t, Source> sources;  // by node
+  Source* at_node(uint16_t node);
+
+  struct Write {
+    int16_t id;
+    uint16_t node, index, subindex, size;
+    uint32_t value;  // the bytes sent, low byte first
+  };
+  std::vector<Write> writes;   // every object written, in order
+  int latency = 0;            // scans a transfer answers 1 before its result
+  int fail = 0;               // the next transfers that end answer -1
+  bool never = false;         // transfers never end
+  int release_refusals = 0;   // the next ECAT_ResetChannel calls answer false
+  int16_t next_id = 1;
+
+  // A scenario's setting: "NODE fit", "NODE error CODE", "NODE rx RESULT",
+  // "NODE status V", "NODE value V", "coe latency N", "coe fail N",
+  // "coe never", "coe normal", "coe release-refuse N", and "user-double N V"
+  // (a user double of the console, as u_rdf reads it).
+  static bool check(const std::vector<std::string>& words, std::string& error);
+  void apply(const std::vector<std::string>& words);
+
+ private:
+  // A transfer in progress, by command id: the scans it has been asked.
+  std::map<int16_t, int> running_;
+  int transfer(const Call& c);
+};
+
+}  // namespace host
