@@ -36,6 +36,7 @@
 #include "time_block.h"
 #include "timers.h"
 #include "variables.h"
+#include "cutdb_console.h"
 
 namespace host {
 
@@ -165,6 +166,7 @@ class Host {
   CncCycle cnc{*this};
   Routines routines{*this};
   Drives drives{*this};  // the axis drives, and the normally closed inputs closed at binding
+  CutDbConsole console{*this};  // the cut database's console, on the user words and doubles
   CallLog call_log{*this};
 };
 
