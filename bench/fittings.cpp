@@ -249,6 +249,22 @@ void axes_ready(host::Host& h) {
   for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
   h.scans(200);
 }
+// The plasma machine on with the cut database and its console: a record
+// request of function 170 in cycle that waits on a console busy for ever,
+// the heartbeat answered on every scan.
+void cutdb_waiting(host::Host& h) {
+  h.set(plc::CutDbEnable, true);
+  h.set_var(1148, 100.0);  // the heartbeat limit
+  h.console.always_busy = true;
+  plasma_on(h);
+  h.force(*host::find_field("ConsensoCutDb"), 1);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(170, 12345);
+  h.scans(20);
+  if (past_init_scans(h) && !h.get(plc::CutDbRequestPending))
+    throw std::runtime_error("cutdb-waiting: no record request pending");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -265,6 +281,7 @@ const Fitting kFittings[] = {
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
+    {"cutdb-waiting", "plasma-on, a cut-database record request waiting on a busy console", cutdb_waiting},
 };
 
 }  // namespace

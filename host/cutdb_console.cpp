@@ -62,10 +62,10 @@ void CutDbConsole::after_scan() {
   const uint16_t command = word(20);
 
   // The heartbeat.
-  heartbeat_.push_back((command & kHeartbeat) != 0);
-  const size_t late = static_cast<size_t>(latency < 1 ? 1 : latency);
-  while (heartbeat_.size() > late) heartbeat_.pop_front();
-  if (!silent && heartbeat_.size() == late) hb_ = heartbeat_.front();
+  const uint64_t late = static_cast<uint64_t>(latency < 1 ? 1 : latency > 64 ? 64 : latency);
+  heartbeat_[beats_ % 64] = (command & kHeartbeat) != 0;
+  ++beats_;
+  if (!silent && beats_ >= late) hb_ = heartbeat_[(beats_ - late) % 64];
 
   // The record request.
   const bool asked = (command & kRecordReady) != 0;

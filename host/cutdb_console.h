@@ -22,7 +22,6 @@
 // process, error codes that never clear; odd field values go in a record.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,7 +44,7 @@ class CutDbConsole : public Peripheral {
   };
 
   bool present = true;  // false: no console program at all
-  int latency = 1;      // scans before the heartbeat answer comes back (at least 1)
+  int latency = 1;      // scans before the heartbeat answer comes back (1 to 64)
   int busy_scans = 2;   // busy before a requested record is delivered
   int ready_scans = 2;  // the power source's ready bit comes back this many scans after the record
   uint16_t ready = 3;   // word 44 when no request drops a bit
@@ -79,7 +78,8 @@ class CutDbConsole : public Peripheral {
  private:
   void deliver(const Record& r);
   bool started_ = false;
-  std::deque<bool> heartbeat_;  // command bit 15 of the latest scans
+  bool heartbeat_[64] = {};  // command bit 15 of the latest scans, a ring
+  uint64_t beats_ = 0;
   bool hb_ = false;
   enum class State { Idle, Busy, Delivered } state_ = State::Idle;
   int busy_left_ = 0;

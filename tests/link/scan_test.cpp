@@ -244,7 +244,8 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
                                                 "lotime_kelvo", "read_var", "tasfukelvo", "tastcnc",
                                                 "GestOvrCncMirt", "GestCncKey", "Joystick", "modijog",
                                                 "hldfre", "idddrive", "GetAxisInfo", "aggax", "IsMtxOn",
-                                                "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out"}));
+                                                "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out",
+                                                "u_rdw", "u_rdf", "u_wrw", "u_wrf"}));
 }
 
 TEST(ScanGates, TheWaterjetTaskGetsTheTypeTruncatedTowardZero) {

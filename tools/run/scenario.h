@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "field_registry.h"
@@ -22,7 +23,7 @@ struct Duration {
 };
 
 struct Step {
-  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer } kind = Set;
+  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer, Console } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
   host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
@@ -39,6 +40,10 @@ struct Step {
   enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept } cnc = CncOn;
   std::string service;          // cnc answers: the service
   std::vector<int64_t> results;  // cnc answers: its next results, in turn
+  // console: what it sets on the cut database's console (service names it);
+  // a record's process, number and type in results, its fields here; a user
+  // word or double by its number in code and its value in value
+  std::vector<std::pair<int, double>> fields;
 };
 
 // One line of a machine configuration: a field and its value.
