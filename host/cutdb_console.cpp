@@ -54,6 +54,7 @@ void CutDbConsole::after_scan() {
     started_ = (enable && !with_console) || (with_console && host_.count("IOPLCRunFileExeEx") > 0);
     if (!started_) return;
   }
+  if (silent) return;  // its words stay as they were
   auto& v = host_.vars;
   auto word = [&](int n) -> uint16_t {
     auto it = v.user_words.find(n);
@@ -65,7 +66,7 @@ void CutDbConsole::after_scan() {
   const uint64_t late = static_cast<uint64_t>(latency < 1 ? 1 : latency > 64 ? 64 : latency);
   heartbeat_[beats_ % 64] = (command & kHeartbeat) != 0;
   ++beats_;
-  if (!silent && beats_ >= late) hb_ = heartbeat_[(beats_ - late) % 64];
+  if (beats_ >= late) hb_ = heartbeat_[(beats_ - late) % 64];
 
   // The record request.
   const bool asked = (command & kRecordReady) != 0;

@@ -18,7 +18,7 @@
 //   lasts;
 // - an error code per channel (words 45, 46, 49, 50) held until the PLC
 //   acknowledges it (user words 25, 26, 29, 30), then cleared.
-// Faults on request: a silent heartbeat, always busy, records of the wrong
+// Faults on request: a silent console (it answers nothing), always busy, records of the wrong
 // process, error codes that never clear; odd field values go in a record.
 #pragma once
 #include <cstdint>
@@ -50,7 +50,7 @@ class CutDbConsole : public Peripheral {
   uint16_t ready = 3;   // word 44 when no request drops a bit
   uint16_t status = 0;  // more status bits, as given (bit 14 is echoed by the PLC)
   // Faults.
-  bool silent = false;       // the heartbeat never changes
+  bool silent = false;       // answers nothing: its words stay as they are
   bool always_busy = false;  // busy bit 1 for ever
   bool wrong_process = false;  // requested records come with the process plus one
   bool sticky_errors = false;  // error codes stay after the acknowledgement
