@@ -243,7 +243,7 @@ TEST_F(CutDb, Watchdog) {
     bool timeout;
   } cases[] = {
       {"answers every scan", 0.0, 1, false, 20, true},  {"answers every scan", 1.0, 1, false, 20, false},
-      {"slow answers", 3.0, 3, false, 20, false},       {"slow answers", 2.0, 3, false, 20, true},
+      {"slow answers", 2.0, 2, false, 20, false},       {"slow answers", 1.0, 2, false, 20, true},
       {"silent", 10.0, 1, true, 9, false},              {"silent", 10.0, 1, true, 14, true},
       {"limit not a number", kNaN, 1, true, 30, false},
   };
