@@ -4,6 +4,8 @@
 // variables, the heartbeat watchdog, the error channels, the command word and
 // the words written back.
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <limits>
 #include <string>
 #include <utility>
@@ -604,6 +606,63 @@ TEST_F(CutDb, WaterjetSetRequest) {
       EXPECT_EQ(field("WaterjetSetRequest"), 0.0);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A console that answers wrongly or not at all: the request waits, loads
+// nothing and ends on a CNC reset.
+TEST_F(CutDb, ARequestWaitsForTheRightRecord) {
+  struct Case {
+    const char* what;
+    bool wrong_process, always_busy;
+    int step;  // where the request waits
+  } cases[] = {
+      {"wrong process", true, false, 10},
+      {"always busy", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.console.wrong_process = c.wrong_process;
+    h.console.always_busy = c.always_busy;
+    h.console.add(torch(1, 13000, 1));
+    h.set_var(955, 0.0);
+    h.scans(2);  // the console's status of this scan
+    in_cycle(true);
+    f170(13000);
+    h.scans(30);
+    EXPECT_TRUE(on("CutDbRequestPending"));
+    EXPECT_EQ(req(), c.step);
+    EXPECT_EQ(load(), 0);
+    EXPECT_EQ(h.var(955), 0.0);
+    reset();
+    h.scans(2);
+    EXPECT_FALSE(on("CutDbRequestPending"));
+    EXPECT_EQ(req(), 0);
+    h.console.wrong_process = false;
+    h.console.always_busy = false;
+    h.scans(5);
+  }
+}
+
+// A record from a text file of the sandbox.
+TEST_F(CutDb, TheConsoleReadsARecordFile) {
+  {
+    std::ofstream out(h.files.sandbox() / "record.txt");
+    out << "# torch 1\nprocess 1\nnumber 14000\ntype 3\nf 26 2.5\nf 27 1.5\n";
+  }
+  Record r;
+  ASSERT_TRUE(h.console.load("record.txt", r));
+  EXPECT_EQ(r.process, 1);
+  EXPECT_EQ(r.number, 14000);
+  EXPECT_EQ(r.type, 3);
+  EXPECT_EQ(r.fields, (std::map<int, double>{{26, 2.5}, {27, 1.5}}));
+  EXPECT_FALSE(h.console.load("none.txt", r));
+  h.console.push(r);
+  serve();
+  EXPECT_EQ(h.var(884), 4.0) << "L = 3: f26 + f27";
 }
 
 }  // namespace
