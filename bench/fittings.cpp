@@ -510,6 +510,22 @@ void milling(host::Host& h) {
     throw std::runtime_error("milling: the spindle is not running ready with its coolant");
 }
 
+// The plasma machine on with the cut database and its console: a record
+// request of function 170 in cycle that waits on a console busy for ever,
+// the heartbeat answered on every scan.
+void cutdb_waiting(host::Host& h) {
+  h.set(plc::CutDbEnable, true);
+  h.set_var(1148, 100.0);  // the heartbeat limit
+  h.console.always_busy = true;
+  plasma_on(h);
+  h.force(*host::find_field("ConsensoCutDb"), 1);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(170, 12345);
+  h.scans(20);
+  if (past_init_scans(h) && !h.get(plc::CutDbRequestPending))
+    throw std::runtime_error("cutdb-waiting: no record request pending");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -537,6 +553,7 @@ const Fitting kFittings[] = {
     {"milling", "a milling machine, its spindle running with the coolant on", milling},
     {"plasma2-cut", "plasma, two torches of process type 2, both cutting under the height control", plasma2_cut},
     {"hqc", "plasma with an HQC power source: its records every scan, its status polled", hqc},
+    {"cutdb-waiting", "plasma-on, a cut-database record request waiting on a busy console", cutdb_waiting},
 };
 
 }  // namespace

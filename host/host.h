@@ -44,6 +44,7 @@
 #include "timers.h"
 #include "torch_axes.h"
 #include "variables.h"
+#include "cutdb_console.h"
 
 namespace host {
 
@@ -181,6 +182,7 @@ class Host {
   Spindle spindle{*this};  // the milling spindle's speeds and updates
   TorchAxes torch_axes{*this};  // the torch axes 5 and 6 of plasma type 2, once fitted
   PowerSources power_sources{*this};  // the HQC power sources and the CoE transfers
+  CutDbConsole console{*this};  // the cut database's console, on the user words and doubles
   CallLog call_log{*this};
 };
 

@@ -419,12 +419,12 @@ void canale_info(int16_t tecnologia) {
 
 // A read of the machine status of a source; v of 0 to 6 sets bit base + v of
 // PowerSourceMachineState and clears the other six of its group.
-bool leggi_stato(uint16_t nodo, UWord stato, unsigned base, Bit allarme) {
+bool leggi_stato(uint16_t nodo, Word stato, unsigned base, Bit allarme) {
   EsitoMachineStatus = ECAT_Read(IdComandoMachineStatus, nodo, kStatoMacchina, 0, kFlag, 4, &buffer);
   if (EsitoMachineStatus == kFatto) {
-    const uint16_t v = static_cast<uint16_t>(buffer);
+    const int16_t v = static_cast<int16_t>(static_cast<uint16_t>(buffer));
     set(stato, v);
-    if (v <= 6) {
+    if (v >= 0 && v <= 6) {
       uint16_t s = PowerSourceMachineState;
       s = static_cast<uint16_t>((s & ~(0x7fu << base)) | (1u << (base + v)));
       set(PowerSourceMachineState, s);

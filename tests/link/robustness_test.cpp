@@ -455,6 +455,13 @@ const Steering kSteering[] = {
     {"SecondiMandrino", {59, 60, 255}},
     {"MinutiMandrino", {59, 200}},
     {"OreMandrino", {2147483647, -1}},
+    // The cut-database link: its gate, both of its step machines in each of
+    // their steps and at one they do not name, function 170.
+    {"CutDbEnable", {1}},
+    {"PassoCaricamentoCutDb", {0, 1, 10, 20, 25, 30, 35, 40, 100, 250, 77}},
+    {"CutDbRequestStep", {0, 10, 20, 30, 40, 50, 51, 77}},
+    {"CodiceFunzione", {170, 22, 50, 70, 72}},
+    {"ParametroFunzione", {1, 2, -1, 9999, 10000}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {
@@ -484,6 +491,16 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
     }
     for (int s = 0; s < 4; ++s) {
       steer(h.shm(), content);
+      // The cut database's console: any status, record and error words (the
+      // interface types that have branches of their own more often), any
+      // record fields.
+      h.console.present = false;
+      for (int n = 40; n <= 51; ++n) h.vars.user_words[n] = static_cast<int16_t>(content.below(65536));
+      const int16_t types[] = {0, 1, 3, 4, 5, 8, 10, static_cast<int16_t>(content.below(65536))};
+      h.vars.user_words[51] = types[content.below(8)];
+      h.vars.user_words[42] = static_cast<int16_t>(content.below(2) ? content.below(6) : content.below(65536));
+      for (int n = 20; n <= 188; n += 1 + static_cast<int>(content.below(8)))
+        h.vars.user_doubles[n] = content.below(2) ? content.any_double() : static_cast<double>(content.below(100));
       // A key of the CNC keyboard now and then (the host writes the key
       // event itself): the codes that the screens' windows answer to, or any.
       if (content.below(2) == 0)

@@ -254,7 +254,8 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
                                                 "is_cnc_work", "fasertrc", "assirtrc", "SetAllAxs", "plcrtrc",
                                                 "plcrtrcf", "FeedAllAxs", "read_var", "ValueFeed", "qvax",
                                                 "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out",
-                                                "aggmnd", "ValueTarSpeed", "ValueSpeed", "read_var"}));
+                                                "aggmnd", "ValueTarSpeed", "ValueSpeed", "read_var",
+                                                "u_rdw", "u_rdf", "u_wrw", "u_wrf"}));
 }
 
 TEST(ScanGates, TheWaterjetTaskGetsTheTypeTruncatedTowardZero) {

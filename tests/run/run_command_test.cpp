@@ -54,7 +54,8 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
     const char* message;
   } cases[] = {
       {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, variable, event, "
-                                             "answer, reset, run, wait, expect, cnc, pump, axis, file; before them: period, init-scans, "
+                                             "answer, reset, run, wait, expect, cnc, pump, axis, file, console; before them: period, "
+                                             "init-scans, "
                                              "machine, watch, show)"},
       {"axis 0 speed 1", 1, "an axis step is: axis AXIS position V, axis AXIS reference V, axis AXIS travel FIRST SECOND, "
                             "axis AXIS calibrated FIRST SECOND"},
@@ -84,6 +85,18 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"cnc routines never 1", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
                                   "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
                  "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..."},
+      {"console loud", 1, "a console step is: console on|off|silent|talks|busy|free|wrong-process|sticky-errors,"
+                          " console latency N, console error CHANNEL CODE, console record|push PROCESS NUMBER TYPE"
+                          " [fN=VALUE ...], console word|double N VALUE, console expect word|double N VALUE"},
+      {"console latency 65", 1, "console latency '65' is not a whole number (1 to 64)"},
+      {"console error 4 1", 1, "console error channel '4' is not a whole number (0 to 3)"},
+      {"console push 1 70000 1", 1, "record number '70000' is not a whole number (0 to 65535)"},
+      {"console record 1 2 3 f28", 1, "a record field is fN=VALUE, for example f28=120"},
+      {"console record 1 2 3 f28=x", 1, "'x' is not a number"},
+      {"console word 40 65536", 1, "value 65536 does not fit a user word"},
+      {"console expect double 20", 1, "a console step is: console on|off|silent|talks|busy|free|wrong-process|sticky-errors,"
+                                      " console latency N, console error CHANNEL CODE, console record|push PROCESS NUMBER"
+                                      " TYPE [fN=VALUE ...], console word|double N VALUE, console expect word|double N VALUE"},
       {"set MachinaAccesa 1", 1, "no field named 'MachinaAccesa'"},
       {"set MacchinaAccesa", 1, "'set' needs a field and a value"},
       {"set MacchinaAccesa 2", 1, "value 2 does not fit MacchinaAccesa (a bit)"},

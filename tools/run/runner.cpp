@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -255,6 +256,7 @@ class Runner {
       case Step::Event: h_.events.raise(static_cast<uint16_t>(s.code), static_cast<uint16_t>(s.parameter)); return true;
       case Step::Cnc: cnc(s); return true;
       case Step::Pump: pump(s); return true;
+      case Step::Console: return console(s);
       case Step::Answer: h_.answer(host::slot_name(static_cast<int>(s.code)), s.parameter); return true;
       case Step::Run:
         for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();
@@ -308,6 +310,50 @@ class Runner {
         else p.fault = s.parameter != 0;
         break;
     }
+  }
+
+  static std::string format_double(double v) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+  }
+
+  // What a console step sets on the cut database's console, or checks.
+  bool console(const Step& s) {
+    host::CutDbConsole& c = h_.console;
+    const std::string& w = s.service;
+    if (w == "on" || w == "off") c.present = w == "on";
+    else if (w == "silent" || w == "talks") c.silent = w == "silent";
+    else if (w == "busy" || w == "free") c.always_busy = w == "busy";
+    else if (w == "wrong-process") c.wrong_process = true;
+    else if (w == "sticky-errors") c.sticky_errors = true;
+    else if (w == "latency") c.latency = static_cast<int>(s.code);
+    else if (w == "error") c.error(static_cast<int>(s.code), static_cast<int16_t>(s.parameter));
+    else if (w == "record" || w == "push") {
+      host::CutDbConsole::Record r{static_cast<int16_t>(s.results[0]), static_cast<uint16_t>(s.results[1]),
+                                   static_cast<uint16_t>(s.results[2]), {}};
+      for (const auto& [n, v] : s.fields) r.fields[n] = v;
+      if (w == "record") c.add(r);
+      else c.push(r);
+    } else if (w == "word") {
+      h_.vars.user_words[static_cast<int>(s.code)] = static_cast<int16_t>(static_cast<int32_t>(s.value));
+    } else if (w == "double") {
+      h_.vars.user_doubles[static_cast<int>(s.code)] = s.value;
+    } else if (w == "expect word") {
+      const auto it = h_.vars.user_words.find(static_cast<int>(s.code));
+      const int16_t found = it == h_.vars.user_words.end() ? 0 : it->second;
+      const int16_t want = static_cast<int16_t>(static_cast<int32_t>(s.value));
+      if (found != want)
+        return fail(s, "expect user word " + std::to_string(s.code) + ": expected " + std::to_string(want) +
+                           ", found " + std::to_string(found));
+    } else if (w == "expect double") {
+      const auto it = h_.vars.user_doubles.find(static_cast<int>(s.code));
+      const double found = it == h_.vars.user_doubles.end() ? 0.0 : it->second;
+      if (!same_value(found, s.value))
+        return fail(s, "expect user double " + std::to_string(s.code) + ": expected " + format_double(s.value) +
+                           ", found " + format_double(found));
+    }
+    return true;
   }
 
   // What a cnc step sets on the substitute CNC.

@@ -380,6 +380,53 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       if (n != 4 || w[2] != "equals") return p.fail("a file step is: file CNC-PATH equals FILE");
       s.cnc_path = w[1];
       s.expected = w[3];
+    } else if (op == "console") {
+      // The console program of the cut database, on the user variables.
+      s.kind = Step::Console;
+      const std::string what = n > 1 ? w[1] : "";
+      s.service = what;
+      const bool flag = what == "on" || what == "off" || what == "silent" || what == "talks" || what == "busy" ||
+                        what == "free" || what == "wrong-process" || what == "sticky-errors";
+      if (flag && n == 2) {
+      } else if (what == "latency" && n == 3) {
+        if (!p.integer(w[2], "console latency", 1, 64, s.code)) return false;
+      } else if (what == "error" && n == 4) {
+        if (!p.integer(w[2], "console error channel", 0, 3, s.code)) return false;
+        if (!p.integer(w[3], "console error code", -32768, 32767, s.parameter)) return false;
+      } else if ((what == "record" || what == "push") && n >= 5) {
+        int64_t v = 0;
+        if (!p.integer(w[2], "record process", -32768, 32767, v)) return false;
+        s.results.push_back(v);
+        if (!p.integer(w[3], "record number", 0, 65535, v)) return false;
+        s.results.push_back(v);
+        if (!p.integer(w[4], "record type", 0, 65535, v)) return false;
+        s.results.push_back(v);
+        for (size_t i = 5; i < n; ++i) {
+          const size_t eq = w[i].find('=');
+          int64_t field = 0;
+          double value = 0;
+          if (w[i].size() < 4 || w[i][0] != 'f' || eq == std::string::npos)
+            return p.fail("a record field is fN=VALUE, for example f28=120");
+          if (!p.integer(w[i].substr(1, eq - 1), "record field", 0, 65535, field)) return false;
+          if (!parse_number(w[i].substr(eq + 1), value)) return p.fail("'" + w[i].substr(eq + 1) + "' is not a number");
+          s.fields.push_back({static_cast<int>(field), value});
+        }
+      } else if ((what == "word" || what == "double") && n == 4) {
+        if (!p.integer(w[2], "user variable number", 0, 65535, s.code)) return false;
+        if (!parse_number(w[3], s.value)) return p.fail("'" + w[3] + "' is not a number");
+        if (what == "word" && !(s.value == std::floor(s.value) && s.value >= -32768 && s.value <= 65535))
+          return p.fail("value " + w[3] + " does not fit a user word");
+      } else if (what == "expect" && n == 5 && (w[2] == "word" || w[2] == "double")) {
+        s.service = "expect " + w[2];
+        if (!p.integer(w[3], "user variable number", 0, 65535, s.code)) return false;
+        if (!parse_number(w[4], s.value)) return p.fail("'" + w[4] + "' is not a number");
+        if (w[2] == "word" && !(s.value == std::floor(s.value) && s.value >= -32768 && s.value <= 65535))
+          return p.fail("value " + w[4] + " does not fit a user word");
+      } else {
+        return p.fail("a console step is: console on|off|silent|talks|busy|free|wrong-process|sticky-errors,"
+                      " console latency N, console error CHANNEL CODE, console record|push PROCESS NUMBER TYPE"
+                      " [fN=VALUE ...], console word|double N VALUE, console expect word|double N VALUE");
+      }
     } else if (op == "cnc") {
       s.kind = Step::Cnc;
       const std::string what = n > 1 ? w[1] : "";
@@ -477,7 +524,7 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
     } else {
       return p.fail("unknown step '" + op +
                     "' (steps: set, hold, pulse, function, key, variable, event, answer, reset, run, wait, expect, cnc,"
-                    " pump, axis, file;"
+                    " pump, axis, file, console;"
                     " before them: period, init-scans, machine, watch, show)");
     }
     sc.steps.push_back(std::move(s));

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "field_registry.h"
@@ -22,7 +23,7 @@ struct Duration {
 };
 
 struct Step {
-  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer, Pump, Axis, File } kind = Set;
+  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer, Pump, Axis, File, Console } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
   host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
@@ -57,6 +58,10 @@ struct Step {
   // the scenario that it must equal
   std::string cnc_path, expected;
   double gain = 0;               // cnc head: the sensor's gain (value: the sheet's count)
+  // console: what it sets on the cut database's console (service names it);
+  // a record's process, number and type in results, its fields here; a user
+  // word or double by its number in code and its value in value
+  std::vector<std::pair<int, double>> fields;
 };
 
 // One line of a machine configuration: a field and its value.
