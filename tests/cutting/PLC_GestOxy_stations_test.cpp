@@ -4,7 +4,9 @@
 // height control, the fault chains and the pressure outputs with the
 // cutting-oxygen ramp.
 //
-// The feed monitor's VelocitaSottoSoglia is set as a plain field.
+// The CNC plays its working state (is_cnc_work), its retrace phase and its
+// feeds through the host; the axes task turns them into CncInLavoro,
+// FaseRetrace, CncFermo and VelocitaSottoSoglia.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -196,14 +198,14 @@ TEST_F(Stations, WhatClearsTheSelection) {
   for (const Case& c : cases) {
     automatic(c.automatic);
     h.set(StazioniSelezionate, uint16_t{0x0104});
-    set("CncInLavoro", c.at_work);
-    h.set(FaseRetrace, static_cast<uint16_t>(c.in_retrace ? 0x10 : 0));
+    h.answer("is_cnc_work", c.at_work);
+    h.retrace.phase = c.in_retrace ? 0x10 : 0;
     if (c.function) h.function_a(c.function);
     if (c.reset) h.force(named("ResetCnc"), 1, 1);
     h.scan();
     EXPECT_EQ(selected(), c.cleared ? 0 : 0x0104) << c.what;
-    h.set(FaseRetrace, uint16_t{0});
-    set("CncInLavoro", 0);
+    h.retrace.phase = 0;
+    h.answer("is_cnc_work", 0);
     h.scan();
   }
 }
@@ -317,8 +319,9 @@ TEST_F(Stations, StationOutputsFreezeOnTheSignalOutsideACycle) {
 }
 
 // Height control by TipoOssi, and each station's height-control output.
-// The cut runs with the sequence skipped (the cutting oxygen requested
-// before it starts); the step and timer 44 are then set for the scan.
+// The cut runs in automatic motion with the sequence skipped (the cutting
+// oxygen requested before it starts); the step and timer 44 are then set for
+// the scan. Slow is a programmed feed with the actual one at 0.
 TEST_F(Stations, HeightControl) {
   struct Case {
     const char* what;
@@ -344,14 +347,16 @@ TEST_F(Stations, HeightControl) {
       {"type 3, no cut", 3.0, true, false, true, false, false, false, false, 0, false},
   };
   h.set(SegnaleCnc02, int16_t{1});  // step 31 waits
+  set("ValoreOverrideAvanzamento", 100.0);  // the feed override on the screen
   for (const Case& c : cases) {
     h.set(TipoOssi, c.tipo);
+    h.retrace.feed = c.slow ? 1000.0 : 0.0;
     station(4, true, c.b);
     station(9, true, false);  // no height control
     set("TaglioOn", 0);
     h.scans(3);
     if (c.cut) {
-      h.set(CicloAttivo, int16_t{1});
+      cnc_moving(true);
       set("RichiestaOssigenoTaglio", 1);
       set("TaglioOn", 1);
       h.scan();
@@ -359,7 +364,6 @@ TEST_F(Stations, HeightControl) {
       ASSERT_EQ(field("PassoOxy"), 0) << c.what;
     }
     h.set(OssigenoTaglioTemporizzato, c.timed_oxygen);
-    h.set(VelocitaSottoSoglia, c.slow);
     h.set(InibisciControlloAltezza, c.inhibit);
     h.set(PreriscaldoOssiInCorso, c.preheat);
     h.on_scan_start = [&] {
@@ -368,6 +372,7 @@ TEST_F(Stations, HeightControl) {
     };
     h.scan();
     h.on_scan_start = nullptr;
+    ASSERT_EQ(on("VelocitaSottoSoglia"), c.slow) << c.what;
     EXPECT_EQ(on("ControlloAltezzaOssi"), c.control) << c.what;
     EXPECT_EQ(on("StazioniConControlloAltezza"), c.b) << c.what;
     EXPECT_EQ(out(4, UscitaControlloAltezza), c.control && c.b) << c.what;
@@ -394,7 +399,7 @@ TEST_F(Stations, HeightControlFreeUnlessEngaged) {
   };
   const Case cases[] = {{true, true, true, false}, {true, false, true, true}, {false, true, true, true},
                         {true, true, false, true}};
-  h.set(CicloAttivo, int16_t{1});
+  cnc_moving(true);
   for (const Case& c : cases) {
     station(11, true, c.b, c.c);
     set("RichiestaOssigenoTaglio", 1);
