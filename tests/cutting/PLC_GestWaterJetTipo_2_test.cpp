@@ -13,8 +13,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A type-2 machine with one pump on, head 1 active; start delays of 30, 20
-// and 10 ms, stop delays of 40, 0 and 20 ms.
+// A type-2 machine with one pump on, head 1 active, the CNC moving in
+// cycle; start delays of 30, 20 and 10 ms, stop delays of 40, 0 and 20 ms.
 struct Type2 : Pumps {
   void SetUp() override {
     Pumps::SetUp();
@@ -32,7 +32,7 @@ struct Type2 : Pumps {
       h.timers.set_preset(ta[k].number, avvio[k]);
       h.timers.set_preset(tb[k].number, arresto[k]);
     }
-    h.set(CicloAttivo, int16_t{1});
+    cnc_moving(true);  // in cycle, automatic: the axes task lets the cut run
     h.scan();
   }
   bool running(Timer t) { return h.get(TimerRun(t.number)); }
@@ -167,7 +167,7 @@ TEST_F(Type2, ForcedOffAndAbandoned) {
       case 0: h.function_a(2); break;
       case 1: h.force(named("ResetCnc"), 1, 1); break;
       case 2:
-        h.set(FaseRetrace, uint16_t{0x10});
+        h.retrace.phase = 0x10;  // a retrace under way
         h.force(named("ResetCnc"), 1, 1);
         break;
       case 3:
@@ -179,7 +179,7 @@ TEST_F(Type2, ForcedOffAndAbandoned) {
     h.scan();
     EXPECT_EQ(bits(), c.bits);
     EXPECT_EQ(h.get(PassoAvvioWj) == 0, c.passi_azzerati);
-    h.set(FaseRetrace, uint16_t{0});
+    h.retrace.phase = 0;
     if (c.causa == 3) {
       EXPECT_TRUE(on(AltaPressionePompa1)) << "high pressure needs no pump";
       h.function_a(70);

@@ -284,7 +284,7 @@ TEST_P(BothTypes, BlockingAndRelease) {
     h.set(TastaturaBloccata1, c.bloccata_prima);
     h.set(TastaturaBloccata2, c.bloccata_prima);
     h.set(CicloAttivo, int16_t{c.in_ciclo});
-    h.set(FaseRetrace, static_cast<uint16_t>(c.in_retrace ? 0x10 : 0));
+    h.retrace.phase = c.in_retrace ? 0x10 : 0;
     if (c.evento >= 0) h.events.raise(0, static_cast<uint16_t>(c.evento));
     if (c.estesa != 0) h.function_b(c.estesa);
     if (c.reset) h.force(named("ResetCnc"), 1, 1);
@@ -294,7 +294,7 @@ TEST_P(BothTypes, BlockingAndRelease) {
     if (c.evento >= 0) {
       EXPECT_FALSE(h.events.raised(0, static_cast<uint16_t>(c.evento))) << "cleared";
     }
-    h.set(FaseRetrace, uint16_t{0});
+    h.retrace.phase = 0;
     h.scans(2);
   }
   EXPECT_GE(h.count("zero_out"), 3u);
@@ -322,11 +322,11 @@ TEST_P(BothTypes, ContinuousSensingAndM61) {
   h.function_b(1102);
   h.scan();
   // A reset during a retrace leaves it; outside a retrace it ends it.
-  h.set(FaseRetrace, uint16_t{0x10});
+  h.retrace.phase = 0x10;  // a retrace under way
   h.force(named("ResetCnc"), 1, 1);
   h.scan();
   EXPECT_TRUE(on(TastaturaContinuaWj));
-  h.set(FaseRetrace, uint16_t{0});
+  h.retrace.phase = 0;
   h.force(named("ResetCnc"), 1, 1);
   h.scan();
   EXPECT_FALSE(on(TastaturaContinuaWj));
