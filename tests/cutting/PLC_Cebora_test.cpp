@@ -229,17 +229,23 @@ TEST_F(Cebora, TheTransmitRecordCarriesTheTorchAndIsNotSentWhileBlocked) {
   EXPECT_EQ(h.power_sources.sources[1001].tx_count, sent + 1);
 }
 
-// The download: 19 objects, each the truncated user double in its first
-// `size` bytes; beyond 32 bits a value is held at the nearest end, a value
-// that is not a number downloads 0.
+// The download of a torch-1 record that the console pushes for HQC sources:
+// the record's load asks for it and waits for it; 19 objects, each the
+// truncated user double in its first `size` bytes; beyond 32 bits a value is
+// held at the nearest end, a value that is not a number downloads 0.
 TEST_F(Cebora, TheDownloadWritesNineteenTruncatedObjects) {
   const double valori[19] = {-1.0, 5e9, 7.9, -7.9, 0.0, 300.9, kNaN, -5e9, -1.0, 65535.0,
                              1.0,  2.0, 3.0, 4.0,  5.0, 6.0,   7.0, 8.0,  9.0};
-  for (int k = 0; k < 19; ++k) h.vars.user_doubles[170 + k] = valori[k];
+  host::CutDbConsole::Record record{1, 20000, 8, {}};
+  for (int k = 0; k < 19; ++k) record.fields[170 + k] = valori[k];
   hqc();
   h.scans(200);  // the information reads
-  h.set(PowerSourceDownloadRequest, true);
+  h.console.push(record);
+  ASSERT_TRUE(fino_a(PowerSourceDownloadRequest, true, 10));
   ASSERT_TRUE(fino_a(PowerSourceDownloadRequest, false, 800));
+  h.scan();
+  EXPECT_EQ(h.get(CutDbLoadedRecord1), 20000.0);
+  EXPECT_EQ(field("PassoCaricamentoCutDb"), 100) << "the load goes on once the download has ended";
   const auto& w = h.power_sources.writes;
   ASSERT_EQ(w.size(), 19u);
   const struct {
