@@ -137,9 +137,10 @@ void hqc(host::Host& h) {
   h.power_sources.apply({"1001", "fit"});
   h.power_sources.latency = 2;
   h.run_for(1.0);
-  h.force(*host::find_field("CutDbProcessType"), 8);
+  h.vars.user_words[51] = 8;  // the console's data are for HQC sources
   h.run_for(1.0);
-  if (past_init_scans(h) && (h.get(plc::PowerSource1Index) != 0 || h.get(plc::PowerSourceReadInfo2800Source1)))
+  if (past_init_scans(h) && (!h.get(plc::PowerSource1Configured) || h.get(plc::PowerSource1Index) != 0 ||
+                             h.get(plc::PowerSourceReadInfo2800Source1)))
     throw std::runtime_error("hqc: the source is not found or its information not read");
 }
 

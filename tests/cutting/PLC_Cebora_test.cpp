@@ -29,23 +29,28 @@ struct Cebora : Plc {
     h.set(PowerSource2NodeCfg, uint16_t{1002});
     h.scans(2);
     machine_on(true);
+    h.set(ConsensoTorcia1, true);  // the torch permitted
     h.power_sources.apply({"1001", "fit"});
     h.power_sources.apply({"1002", "fit"});
   }
-  void hqc() { h.set(CutDbProcessType, int16_t{8}); }
+  // The console tells the link that its data are for HQC sources (user word
+  // 51, interface type 8); the cut-database link calls the HQC link from then.
+  void hqc() { h.vars.user_words[51] = 8; }
   void due_sorgenti() { h.set(TipoPlasma2, 2.0); }
-  // Torch 1 burning in a cut, as the plasma process keeps it.
+  // Torch 1 burning in a cut, as the plasma process keeps it: the cut on
+  // far from the end of the path, the CNC moving in automatic, the start
+  // command of the torch given on an earlier scan.
   void torcia_accesa(bool on) {
     h.set(PercorsoResiduo, 1000.0);
+    cnc_moving(on);
     h.set(TaglioOn, on);
     h.set(MemComandoTorcia1, on);
     h.set(TorciaOn1, on);
   }
-  // The reset edge of the cut-database link, for one scan.
+  // A CNC reset of one scan: the cut-database link's reset edge.
   void reset_sorgenti() {
-    h.set(PowerSourceReset, true);
+    h.force(named("ResetCnc"), 1, 1);
     h.scan();
-    h.set(PowerSourceReset, false);
   }
   // Scans until the field has the value, at most n scans.
   template <class F, class V>
@@ -87,21 +92,22 @@ TEST_F(Cebora, TheFirstCallLooksTheSourcesUpAndAsksForTheirInformation) {
   }
 }
 
-// An init scan after the first call clears the link's fields: the link
-// configures itself again instead of taking handle 0 for found.
+// An init scan after the first call clears the link's fields: the link,
+// called on the init scans too, configures itself again instead of taking
+// handle 0 for found.
 TEST_F(Cebora, ALaterInitScanConfiguresTheLinkAgain) {
   hqc();
   h.scans(3);
   ASSERT_EQ(h.get(PowerSource1Node), 1001);
+  ASSERT_EQ(h.get(PowerSource1Index), 0);
   h.power_sources.sources.erase(1001);  // the source gone
   h.clock.restart_init_scans();
-  h.scans(2);
-  EXPECT_EQ(h.get(PowerSource1Node), 0) << "cleared by the init scans";
-  hqc();
   h.clear_calls();
-  h.scan();
+  h.scans(2);
   EXPECT_EQ(nodi_cercati(), 1);
   EXPECT_TRUE(h.get(AlmPowerSource1NotFound));
+  EXPECT_EQ(h.get(PowerSource1Index), -1);
+  h.scan();
   EXPECT_EQ(h.count("CeboraHQC_GetRxData"), 0u);
 }
 
@@ -203,7 +209,8 @@ TEST_F(Cebora, TheTransmitRecordCarriesTheTorchAndIsNotSentWhileBlocked) {
   torcia_accesa(true);
   h.set(M50Pendente1, true);
   h.set(UscitaMarcatura1, true);
-  h.set(UscitaVelocitaSottoSoglia, true);
+  h.set(OverrideAvanzamento, uint8_t{100});
+  h.retrace.feed = 1000.0;  // the programmed feed; the actual one stays 0: below the threshold
   h.set(UWord{Area::DATI_PLC, 0x16b0e}, uint16_t{0xbeef});  // the last word, no task's
   h.scan();
   const auto tx = h.power_sources.sources[1001].last_tx;
@@ -216,25 +223,29 @@ TEST_F(Cebora, TheTransmitRecordCarriesTheTorchAndIsNotSentWhileBlocked) {
   const int sent = h.power_sources.sources[1001].tx_count;
   h.scan();
   EXPECT_EQ(h.power_sources.sources[1001].tx_count, sent);
-  h.set(PowerSourceReset, true);
-  h.scan();
-  h.set(PowerSourceReset, false);
+  reset_sorgenti();
   EXPECT_FALSE(h.get(PowerSource1TxBlocked));
   h.scan();
   EXPECT_EQ(h.power_sources.sources[1001].tx_count, sent + 1);
 }
 
-// The download: 19 objects, each the truncated user double in its first
-// `size` bytes; beyond 32 bits a value is held at the nearest end, a value
-// that is not a number downloads 0.
+// The download of a torch-1 record that the console pushes for HQC sources:
+// the record's load asks for it and waits for it; 19 objects, each the
+// truncated user double in its first `size` bytes; beyond 32 bits a value is
+// held at the nearest end, a value that is not a number downloads 0.
 TEST_F(Cebora, TheDownloadWritesNineteenTruncatedObjects) {
   const double valori[19] = {-1.0, 5e9, 7.9, -7.9, 0.0, 300.9, kNaN, -5e9, -1.0, 65535.0,
                              1.0,  2.0, 3.0, 4.0,  5.0, 6.0,   7.0, 8.0,  9.0};
-  for (int k = 0; k < 19; ++k) h.vars.user_doubles[170 + k] = valori[k];
+  host::CutDbConsole::Record record{1, 20000, 8, {}};
+  for (int k = 0; k < 19; ++k) record.fields[170 + k] = valori[k];
   hqc();
   h.scans(200);  // the information reads
-  h.set(PowerSourceDownloadRequest, true);
+  h.console.push(record);
+  ASSERT_TRUE(fino_a(PowerSourceDownloadRequest, true, 10));
   ASSERT_TRUE(fino_a(PowerSourceDownloadRequest, false, 800));
+  h.scan();
+  EXPECT_EQ(h.get(CutDbLoadedRecord1), 20000.0);
+  EXPECT_EQ(field("PassoCaricamentoCutDb"), 100) << "the load goes on once the download has ended";
   const auto& w = h.power_sources.writes;
   ASSERT_EQ(w.size(), 19u);
   const struct {
@@ -265,15 +276,20 @@ TEST_F(Cebora, TheDownloadWritesNineteenTruncatedObjects) {
 TEST_F(Cebora, WithBothTorchesTheDownloadServesSourceOneThenSourceTwo) {
   due_sorgenti();
   h.set(TecnologiaAttiva, int16_t{6});
+  for (int k = 0; k < 19; ++k) h.vars.user_doubles[170 + k] = k;
   hqc();
   h.scans(300);
-  h.clear_calls();
   h.set(PowerSourceDownloadRequest, true);
-  ASSERT_TRUE(fino_a(PowerSourceDownloadRequest, false, 1500));
   const auto& w = h.power_sources.writes;
+  for (int i = 0; i < 1500 && w.size() < 19; ++i) h.scan();
+  ASSERT_EQ(w.size(), 19u);
+  for (int k = 0; k < 19; ++k) h.vars.user_doubles[170 + k] = 100 + k;  // new values before source 2
+  ASSERT_TRUE(fino_a(PowerSourceDownloadRequest, false, 1500));
   ASSERT_EQ(w.size(), 38u);
-  for (int k = 0; k < 38; ++k) EXPECT_EQ(w[k].node, k < 19 ? 1001 : 1002) << k;
-  EXPECT_EQ(h.count("u_rdf"), 38u);
+  for (int k = 0; k < 38; ++k) {
+    EXPECT_EQ(w[k].node, k < 19 ? 1001 : 1002) << k;
+    EXPECT_EQ(w[k].value, k < 19 ? static_cast<uint32_t>(k) : static_cast<uint32_t>(100 + k - 19)) << k;
+  }
   EXPECT_FALSE(h.get(PowerSourceDownloadSecond));
 }
 
@@ -364,8 +380,8 @@ TEST_F(Cebora, TheMachineStatusSetsOneBitOfItsSourcesGroup) {
     h.power_sources.sources[1002].machine_status = c.s2;
     h.scans(40);
     EXPECT_EQ(h.get(PowerSourceMachineState), c.state);
-    EXPECT_EQ(h.get(PowerSource1MachineStatus), c.s1);
-    EXPECT_EQ(h.get(PowerSource2MachineStatus), c.s2);
+    EXPECT_EQ(h.get(PowerSource1MachineStatus), static_cast<int16_t>(c.s1));
+    EXPECT_EQ(h.get(PowerSource2MachineStatus), static_cast<int16_t>(c.s2)) << "a signed word";
   }
 }
 

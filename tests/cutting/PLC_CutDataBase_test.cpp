@@ -182,10 +182,11 @@ TEST_F(CutDb, RequestRules) {
     if (c.event == 1) reset();
     if (c.event == 2) {
       reset();
-      h.force(named("FaseRetrace"), 0x10, 1);
+      h.retrace.phase = 0x10;  // a retrace running
     }
     if (c.event == 3) machine_on(false);
     h.scans(2);
+    h.retrace.phase = 0;
     EXPECT_EQ(on("CutDbRequestParked"), c.parked);
     machine_on(true);
     in_cycle(true);
@@ -570,18 +571,28 @@ TEST_F(CutDb, ArcFactorAndOddFields) {
   }
 }
 
-// Networked power sources: the download waits in step 25; a missing source
-// keeps the load in its copy step until a reset, which ends in step 250.
+// Networked power sources: the load waits in step 25 while the HQC link
+// downloads the record to the source; a missing source keeps the load in its
+// copy step until a reset, which ends in step 250.
 TEST_F(CutDb, PowerSourceDownloadAndReset) {
+  set("PowerSource1NodeCfg", 1001);
+  h.power_sources.apply({"1001", "fit"});
   h.console.push(torch(1, 20002, 8));
   h.scans(4);
   EXPECT_EQ(load(), 25);
   EXPECT_TRUE(on("PowerSourceDownloadRequest"));
-  set("PowerSourceDownloadRequest", 0);
+  for (int k = 0; k < 1000 && on("PowerSourceDownloadRequest"); ++k) {
+    ASSERT_EQ(load(), 25);
+    h.scan();
+  }
+  EXPECT_EQ(h.power_sources.writes.size(), 19u) << "the download done";
   h.scan();
   EXPECT_EQ(load(), 100);
   serve();
-  set("AlmPowerSource2NotFound", 1);
+  h.power_sources.sources.erase(1001);  // the source gone when the link looks it up again
+  h.clock.restart_init_scans();
+  h.scans(4);
+  ASSERT_TRUE(on("AlmPowerSource1NotFound"));
   h.console.push(torch(1, 20003, 8));
   h.scans(8);
   EXPECT_EQ(load(), 20);
