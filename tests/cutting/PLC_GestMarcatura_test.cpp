@@ -440,3 +440,43 @@ TEST_F(Marking, BadValuesReachNoHostService) {
 }
 
 }  // namespace
+
+namespace {
+
+// The HQC source model and the link: the marking bit of the transmit record
+// answered with diagnosis bit 10 and the parameters applied after the delay
+// set, or never confirmed; the switch ends with the confirmation alone.
+TEST(MarkingOnHqc, TheSourceAnswersTheMarkingBitAfterItsDelay) {
+  struct Case {
+    const char* delay;  // "never": it never confirms
+    int scans;          // the scans from function 171 to the end of the switch; 0: it does not end
+  } cases[] = {{"0", 3}, {"2", 5}, {"6", 9}, {"never", 0}};
+  for (const Case& c : cases) {
+    host::Host h;
+    ASSERT_EQ(h.bind(), 1);
+    h.set(TipoPlasma1, 2.0);
+    h.set(DefaultsWritten, true);
+    h.set(CutDbWithConsole, true);
+    h.set(PowerSource1NodeCfg, uint16_t{1001});
+    h.set(TipoMarcatura, 2.0);
+    h.set(FattoreTensioneArco1, 2.0);
+    h.power_sources.apply({"1001", "fit"});
+    h.power_sources.apply({"1001", "marking", c.delay});
+    h.scans(2);
+    machine_on(h, true);
+    h.vars.user_words[51] = 8;
+    h.scans(3);
+    h.set(TecnologiaAttiva, int16_t{1});
+    h.set(CicloAttivo, int16_t{1});
+    h.function_a(171);
+    int k = 0;
+    do h.scan(), ++k;
+    while (k < 50 && h.get(PassaAMarcatura));
+    EXPECT_EQ(h.get(PowerSource1TxWord3) & 0x400, 0x400) << c.delay;
+    EXPECT_EQ(k == 50 ? 0 : k, c.scans) << c.delay;
+    EXPECT_EQ(h.get(PowerSource1Diag) & 0x420, c.scans ? 0x420 : 0x400) << c.delay;
+    EXPECT_EQ(h.get(PowerSource1Status) & 0x20, c.scans ? 0x20 : 0) << c.delay;
+  }
+}
+
+}  // namespace
