@@ -527,6 +527,23 @@ void cutdb_waiting(host::Host& h) {
     throw std::runtime_error("cutdb-waiting: no record request pending");
 }
 
+// A marking switch that the power source never confirms (variant 2,
+// interface 8, torch 1): the marking set re-applied on every scan, its
+// timers loaded and the height control's set-point sent each time.
+void marking(host::Host& h) {
+  h.set(plc::TipoMarcatura, 2.0);
+  h.set(plc::FattoreTensioneArco1, 2.0);
+  h.set_var(5068, 80.0);
+  plasma_on(h);
+  h.force(*host::find_field("CutDbProcessType"), 8);
+  h.set(plc::TecnologiaAttiva, int16_t{1});
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(171);
+  h.scans(5);
+  if (past_init_scans(h) && (!h.get(plc::PassaAMarcatura) || !h.get(plc::ApplicaSetMarcatura)))
+    throw std::runtime_error("marking: no switch waiting with its set re-applied");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -555,6 +572,7 @@ const Fitting kFittings[] = {
     {"plasma2-cut", "plasma, two torches of process type 2, both cutting under the height control", plasma2_cut},
     {"hqc", "plasma with an HQC power source: its records every scan, its status polled", hqc},
     {"cutdb-waiting", "plasma-on, a cut-database record request waiting on a busy console", cutdb_waiting},
+    {"marking", "plasma-on, a marking switch re-applying its set, never confirmed", marking},
 };
 
 }  // namespace

@@ -47,6 +47,8 @@ PowerSources::PowerSources(Host& host) : Peripheral(host) {
       record[0] = static_cast<uint8_t>((s->take_over ? 0x02 : 0) | (s->applied ? 0x20 : 0));
       record[1] = s->error;
       record[2] = static_cast<uint8_t>((s->applied ? 0x20 : 0) | ((control & 1u) ? 0x40 : 0));
+      if (s->mode_applied) record[0] |= 0x20, record[2] |= 0x20;
+      record[3] = static_cast<uint8_t>(s->marking ? 0x04 : 0);
       record[4] = static_cast<uint8_t>(s->value0);
       record[5] = static_cast<uint8_t>(static_cast<uint16_t>(s->value0) >> 8);
     }
@@ -67,6 +69,20 @@ PowerSources::PowerSources(Host& host) : Peripheral(host) {
       s->applied = false;
     }
     if (control & 0x800u) s->error = 0;  // the acknowledge
+    // The marking mode asked in bit 10 of word 3.
+    const bool asked = s->last_tx.size() >= 8 && (s->last_tx[7] & 0x04u);
+    if (asked != s->marking_asked) {
+      s->marking_asked = asked;
+      s->marking_left = s->marking_delay;
+      s->mode_applied = false;
+    }
+    if (s->marking_left == 0) {
+      s->marking = asked;
+      s->mode_applied = s->confirms;
+      s->marking_left = -1;
+    } else if (s->marking_left > 0) {
+      --s->marking_left;
+    }
     return reply(0);
   });
   serve("ECAT_Read", [this](const Call& c) {
@@ -124,7 +140,7 @@ int PowerSources::transfer(const Call& c) {
 }
 
 bool PowerSources::check(const std::vector<std::string>& w, std::string& error) {
-  error = "an HQC step is: cnc hqc NODE fit | error CODE | rx RESULT | status V | value V,"
+  error = "an HQC step is: cnc hqc NODE fit | error CODE | rx RESULT | status V | value V | marking N | marking never,"
           " cnc hqc coe latency N | fail N | never | normal | release-refuse N, or cnc hqc user-double N V";
   long v = 0;
   if (w.size() < 2) return false;
@@ -146,6 +162,7 @@ bool PowerSources::check(const std::vector<std::string>& w, std::string& error) 
   if (w[1] == "error") return whole(w[2], 0, 255, v);
   if (w[1] == "rx" || w[1] == "value") return whole(w[2], -32768, 32767, v);
   if (w[1] == "status") return whole(w[2], 0, 65535, v);
+  if (w[1] == "marking") return w[2] == "never" || whole(w[2], 0, 1000000, v);
   return false;
 }
 
@@ -175,6 +192,8 @@ void PowerSources::apply(const std::vector<std::string>& w) {
   else if (w[1] == "rx") s->rx_results.push_back(static_cast<int16_t>(n(2)));
   else if (w[1] == "status") s->machine_status = static_cast<uint16_t>(n(2));
   else if (w[1] == "value") s->value0 = static_cast<int16_t>(n(2));
+  else if (w[1] == "marking" && w[2] == "never") s->confirms = false;
+  else if (w[1] == "marking") s->marking_delay = static_cast<int>(n(2)), s->confirms = true;
 }
 
 }  // namespace host

@@ -41,6 +41,17 @@ class PowerSources : public Peripheral {
     int tx_count = 0;
     bool take_over = false;     // control bit 2 seen
     bool applied = false;       // the parameters taken over
+    // The marking mode (bit 10 of transmit word 3): a change is taken over
+    // `marking_delay` transmit records later, then reported in diagnosis
+    // bit 10 with the parameters applied (status and diagnosis bit 5), which
+    // drop while it changes; a source that never confirms takes the mode but
+    // never reports its parameters applied.
+    int marking_delay = 2;
+    bool confirms = true;
+    bool marking_asked = false;
+    bool marking = false;       // diagnosis bit 10
+    bool mode_applied = false;  // the parameters of the mode taken over
+    int marking_left = -1;      // records until the mode asked is taken; -1 none
   };
   std::map<uint16_t, Source> sources;  // by node
   Source* at_node(uint16_t node);

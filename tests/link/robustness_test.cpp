@@ -462,6 +462,16 @@ const Steering kSteering[] = {
     {"CutDbRequestStep", {0, 10, 20, 30, 40, 50, 51, 77}},
     {"CodiceFunzione", {170, 22, 50, 70, 72}},
     {"ParametroFunzione", {1, 2, -1, 9999, 10000}},
+    // Marking: both variants, functions 171 and 172 in and out of a switch,
+    // the interface types, factors that give no set-point.
+    {"TipoMarcatura", {1.0, 2.0, 2.0, 0.0, kNaN}},
+    {"CodiceFunzione", {171, 172, 171, 172, 170}},
+    {"CutDbProcessType", {7, 8, 8, 1}},
+    {"MarcaturaAttiva", {0, 1}},
+    {"PassaAMarcatura", {0, 1}},
+    {"PassaATaglio", {0, 1}},
+    {"ApplicaSetMarcatura", {0, 1}},
+    {"FattoreTensioneArco1", {2.0, 0.0, kNaN, 1e-320}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {

@@ -155,6 +155,9 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"event 0", 1, "'event' needs a group and a channel"},
       {"event 0 65536", 1, "event channel '65536' is not a whole number (0 to 65535)"},
       {"event -1 2", 1, "event group '-1' is not a whole number (0 to 65535)"},
+      {"cnc hqc 1001 marking soon", 1, "an HQC step is: cnc hqc NODE fit | error CODE | rx RESULT | status V | value V |"
+                                     " marking N | marking never, cnc hqc coe latency N | fail N | never | normal |"
+                                     " release-refuse N, or cnc hqc user-double N V"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
