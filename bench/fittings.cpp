@@ -97,7 +97,7 @@ void plasma2_cut(host::Host& h) {
   h.set(plc::TecnologiaAttiva, int16_t{6});
   h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
   h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
-  h.force(*host::find_field("CncInLavoro"), 1);
+  h.answer("is_cnc_work", 1);  // the CNC executes the program
   h.force(*host::find_field("ModoAutomatico"), 1);
   for (plc::Bit b : {plc::ConsensoTorcia1, plc::ConsensoTorcia2, plc::ArcoOk1, plc::ArcoOk2}) h.set(b, true);
   for (const char* v : {"AltezzaAccensionePlasma1", "AltezzaAccensionePlasma2"}) host::find_field(v)->write(h.shm(), 5.0);

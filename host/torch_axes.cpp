@@ -16,16 +16,14 @@ namespace {
 struct Fields {
   plc::Word richiesta, conferma, jog_piu, jog_meno, occupato, hcs_attivo;
   plc::Bit bit12, azzerato, contatto, collisione;
-  plc::Double quota, riferimento, limite1, limite2, campione;
+  plc::Double campione;
 };
 const Fields kAxis5{plc::RichiestaAssePlc5, plc::ConfermaAssePlc5, plc::JogPiuAssePlc5, plc::JogMenoAssePlc5,
                     plc::AssePlcOccupato5,  plc::HcsAttivoAsse5,   plc::StatoAsse5Bit12, plc::AsseAzzerato5,
-                    plc::IngressoContattoTorcia1, plc::SensoreCollisione1, plc::QuotaAsse5, plc::RiferimentoAsse5,
-                    plc::Limite1Asse5, plc::Limite2Asse5, plc::TensioneArcoCampionata1};
+                    plc::IngressoContattoTorcia1, plc::SensoreCollisione1, plc::TensioneArcoCampionata1};
 const Fields kAxis6{plc::RichiestaAssePlc6, plc::ConfermaAssePlc6, plc::JogPiuAssePlc6, plc::JogMenoAssePlc6,
                     plc::AssePlcOccupato6,  plc::HcsAttivoAsse6,   plc::StatoAsse6Bit12, plc::AsseAzzerato6,
-                    plc::IngressoContattoTorcia2, plc::SensoreCollisione2, plc::QuotaAsse6, plc::RiferimentoAsse6,
-                    plc::Limite1Asse6, plc::Limite2Asse6, plc::TensioneArcoCampionata2};
+                    plc::IngressoContattoTorcia2, plc::SensoreCollisione2, plc::TensioneArcoCampionata2};
 
 bool number(const std::string& w, double& v) {
   char* end = nullptr;
@@ -141,10 +139,10 @@ void TorchAxes::play(int number, Axis& a) {
   host_.set(f.azzerato, a.homed);
   host_.set(f.contatto, a.sheet && a.position + a.shift <= a.sheet_at + 1e-9);
   host_.set(f.collisione, !a.collision);
-  host_.set(f.quota, a.position);
-  host_.set(f.riferimento, a.reference);
-  host_.set(f.limite1, a.park);
-  host_.set(f.limite2, a.probe_end);
+  // The position, the reference and the travel as the axes task reads them.
+  host_.axes.position(number, a.position);
+  host_.axes.reference(number, a.reference);
+  host_.axes.travel[number] = {a.park, a.probe_end};
   host_.set(f.campione, hcs ? a.sample : 10000.0);
 }
 

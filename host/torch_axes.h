@@ -2,8 +2,9 @@
 // once a test or scenario fits one: the hand-over to the PLC (ConfermaAssePlc
 // some scans after RichiestaAssePlc), the PLC's moves at feed or at rapid
 // (word 0 bit 12 of the axis status while it moves; a rapid move repeated to
-// the same target goes on), the cancel, the origin, the positions, reference
-// and travel limits in DATI_PLC, the homed bit, a sheet that closes the
+// the same target goes on), the cancel, the origin, the position, reference
+// and travel limits of the axis (played through the axes service, h.axes,
+// which the axes task reads), the homed bit, a sheet that closes the
 // plate-contact input while the torch is down on it, the collision sensor
 // (closed unless hit), and the height control of the axis (HcsAttivoAsse
 // some scans after OnHcsControl, the arc-voltage sample while it is on, else

@@ -38,9 +38,8 @@ struct Tipo2 : Plc {
     h.scans(2);
     machine_on(true);
     for (Bit b : {ConsensoTorcia1, ConsensoTorcia2}) h.set(b, true);
-    h.set(CicloAttivo, int16_t{1});
-    h.set(ModoAutomatico, int16_t{1});
-    h.force(*host::find_field("CncInLavoro"), 1);
+    cnc_moving(true);
+    h.answer("is_cnc_work", 1);
     h.set(PercorsoResiduo, 1000.0);
     h.set(AltezzaAccensionePlasma1, 5.0);
     h.set(AltezzaAccensionePlasma2, 5.0);
@@ -182,7 +181,7 @@ TEST_F(Tipo2, TheSkipRadiusEndsOnEachOfItsTerms) {
     set("RaggioSaltoTastatura1", c.raggio1);
     set("RaggioSaltoTastatura2", c.raggio2);
     set("PosizioneTastaturaX", c.x);
-    h.set(QuotaAsse0, 0.0);
+    h.axes.position(0, 0.0);
     set("TastaturaNelRaggio", 1);
     h.set(PassoPlasma1, static_cast<uint8_t>(c.passo1));
     h.set(PassoPlasma2, static_cast<uint8_t>(c.passo2));

@@ -33,10 +33,12 @@ std::unique_ptr<host::Host> machine(double tipo1, double tipo2) {
 bool bit(host::Host& h, const char* name) { return host::find_field(name)->read(h.shm()) != 0; }
 
 // Torches burning in a running cut, as the process task of type 2 keeps them
-// (both in the job, the cut-on latch set, the start command given before,
-// the CNC executing, far from the end of the path).
+// (both in the job and permitted, the cut-on latch set, the start command
+// given before, the CNC moving in automatic, far from the end of the path).
 void torce_accese(host::Host& h, bool torcia1, bool torcia2) {
-  h.force(*host::find_field("CncFermo"), 0);
+  cnc_moving(h, true);
+  h.set(ConsensoTorcia1, true);
+  h.set(ConsensoTorcia2, true);
   host::find_field("PercorsoResiduo")->write(h.shm(), 1000.0);
   h.set(TecnologiaAttiva, int16_t{6});
   h.set(Processo1Selezionato, true);
