@@ -48,5 +48,7 @@ fi
 
 wine_option=ON
 [ "${PLC_NO_WINE:-}" = 1 ] && wine_option=OFF
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLC_WINE=$wine_option >/dev/null
+# The Windows build is named, so that a build folder once configured without
+# it for a quick run takes it in again.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLC_WINDOWS=ON -DPLC_WINE=$wine_option >/dev/null
 cmake --build build
