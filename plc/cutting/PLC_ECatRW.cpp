@@ -189,6 +189,8 @@ void PLC_ECatRW() {
   ret_read = 0;
 
   passo();
+  // The step a failed transfer was made in, for the message.
+  const uint16_t passo_fallito = EcatRwStep;
 
   // 1. A CNC reset abandons the exchange and every request: a failed one,
   // and one whose transfer never ends as well, which would else hold the
@@ -202,11 +204,11 @@ void PLC_ECatRW() {
   }
   // 2.
   if (ret_read < 0) {
-    as_addint(1, static_cast<int16_t>(static_cast<uint16_t>(EcatRwStep)));
+    as_addint(1, static_cast<int16_t>(passo_fallito));
     set(AlmMailboxRead, true);
   }
   if (ret_write < 0) {
-    as_addint(1, static_cast<int16_t>(static_cast<uint16_t>(EcatRwStep)));
+    as_addint(1, static_cast<int16_t>(passo_fallito));
     set(AlmMailboxWrite, true);
   }
   // 3.

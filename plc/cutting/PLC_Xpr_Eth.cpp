@@ -103,7 +103,11 @@ void comandi() {
 void PLC_Xpr_Eth() {
   // 1. Configuration.
   const bool configurazione = first_loop || !PowerSource1Configured || (PowerSourceReset && PowerSource1Index < 0);
-  if (configurazione) configura();
+  if (configurazione) {
+    configura();
+    // Found again after a reset: its alarm goes with the reset that found it.
+    if (PowerSource1Index >= 0) set(AlmPowerSource1NotFound, false);
+  }
   // The services are asked only of a source found: a negative index never
   // reaches them, and a source missing reports nothing.
   const bool trovata = PowerSource1Index >= 0;
