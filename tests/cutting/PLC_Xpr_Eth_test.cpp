@@ -329,3 +329,37 @@ TEST_F(Xpr, ResetAndOddSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record of type 10 for torch 1: technology 1 commands the source (609,
+// 608); with both torches the request for torch 2, which has no XPR300 link,
+// ends without a transfer and tells the operator, and the load ends as well.
+TEST_F(Xpr, TheRecordLoadCommandsTheSource) {
+  mailbox_libera();
+  const struct {
+    int16_t tecnologia;
+    bool messaggio;
+  } cases[] = {{1, false}, {6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tecnologia);
+    h.set(TecnologiaAttiva, c.tecnologia);
+    sorgente().executed.clear();
+    host::CutDbConsole::Record r{1, 4321, 10, {}};
+    for (int n = 20; n <= 28; ++n) r.fields[n] = 10.0 + n;
+    h.console.push(r);
+    int passo = 0;
+    for (int k = 0; k < 60 && passo != 100; ++k) {
+      h.scan();
+      passo = static_cast<int>(field("PassoCaricamentoCutDb"));
+    }
+    EXPECT_EQ(passo, 100);
+    EXPECT_EQ(comandi_eseguiti(), (std::vector<uint32_t>{609, 608}));
+    EXPECT_EQ(h.get(MsgXprTorcia2), c.messaggio);
+    EXPECT_EQ(h.get(EcatRwRequestA), 0);
+    h.scans(5);
+    tasto_reset();
+  }
+}
+
+}  // namespace
