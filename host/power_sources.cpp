@@ -15,6 +15,13 @@ bool whole(const std::string& w, long lo, long hi, long& v) {
   return !w.empty() && end && *end == '\0' && v >= lo && v <= hi;
 }
 
+// A 32-bit unsigned value (long is 32 bits on Windows).
+bool whole32(const std::string& w) {
+  char* end = nullptr;
+  const long long v = std::strtoll(w.c_str(), &end, 0);
+  return !w.empty() && end && *end == '\0' && v >= 0 && v <= 0xffffffffLL;
+}
+
 }  // namespace
 
 PowerSources::Source* PowerSources::at_node(uint16_t node) {
@@ -237,13 +244,13 @@ bool PowerSources::check_xpr(const std::vector<std::string>& w) {
   const std::string& what = w[2];
   if (what == "fit") return w.size() == 3;
   if (what == "status" || what == "info") return w.size() == 4 && whole(w[3], 0, 65535, v);
-  if (what == "arc") return w.size() == 4 && whole(w[3], 0, 0xffffffffL, v);
+  if (what == "arc") return w.size() == 4 && whole32(w[3]);
   if (what == "fail")
     return w.size() == 5 &&
            (w[3] == "index" || w[3] == "status" || w[3] == "info" || w[3] == "arc" || w[3] == "control") &&
            whole(w[4], -32768, -1, v);
   if (what == "result")
-    return w.size() == 6 && whole(w[3], 0, 65535, v) && whole(w[4], 13, 18, v) && whole(w[5], 0, 0xffffffffL, v);
+    return w.size() == 6 && whole(w[3], 0, 65535, v) && whole(w[4], 13, 18, v) && whole32(w[5]);
   return false;
 }
 
