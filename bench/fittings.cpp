@@ -144,6 +144,27 @@ void hqc(host::Host& h) {
     throw std::runtime_error("hqc: the source is not found or its information not read");
 }
 
+// An XPR300 on the network feeding torch 1: the cut database delivering
+// data of type 10, the link reading the status, system information and arc
+// voltage and writing the control word on every scan, the information values
+// read once through the command mailbox (each transfer running two scans).
+void xpr(host::Host& h) {
+  h.set(plc::TipoPlasma1, 0.0);  // the torch held here, as a cut keeps it
+  h.set(plc::CutDbWithConsole, true);
+  h.set(plc::PowerSource1NodeCfg, uint16_t{2001});
+  h.power_sources.apply({"xpr", "2001", "fit"});
+  h.power_sources.apply({"xpr", "2001", "status", "0x101"});
+  h.power_sources.latency = 2;
+  h.vars.user_words[51] = 10;
+  h.run_for(1.0);
+  h.set(plc::TecnologiaAttiva, int16_t{1});
+  h.set(plc::TorciaOn1, true);
+  h.run_for(0.1);
+  if (past_init_scans(h) && (h.get(plc::PowerSource1Index) != 0 || h.get(plc::EcatRwRequestB) != 0 ||
+                             !h.get(plc::ArcoOk1)))
+    throw std::runtime_error("xpr: the source is not found or its information not read");
+}
+
 // Every process and every option that the scan tests before calling a task.
 void full(host::Host& h, double waterjet_type) {
   h.set(plc::TipoPlasma1, 1.0);
@@ -573,6 +594,7 @@ const Fitting kFittings[] = {
     {"hqc", "plasma with an HQC power source: its records every scan, its status polled", hqc},
     {"cutdb-waiting", "plasma-on, a cut-database record request waiting on a busy console", cutdb_waiting},
     {"marking", "plasma-on, a marking switch re-applying its set, never confirmed", marking},
+    {"xpr", "plasma with an XPR300 power source: its words every scan, its information read", xpr},
 };
 
 }  // namespace

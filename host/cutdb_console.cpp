@@ -137,6 +137,17 @@ void CutDbConsole::after_scan() {
   if (pushing_) s |= kPushed;
   v.user_words[40] = static_cast<int16_t>(s);
   v.user_words[44] = static_cast<int16_t>(ready & (~3u | ready_now_));
+
+  // A command number for the power source, in place of a record number,
+  // withdrawn once the PLC echoes it (user word 23).
+  if (command_number != 0) {
+    if (word(23) == command_number) {
+      v.user_words[43] = 0;
+      command_number = 0;
+    } else {
+      v.user_words[43] = static_cast<int16_t>(command_number);
+    }
+  }
 }
 
 }  // namespace host

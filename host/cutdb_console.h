@@ -18,6 +18,7 @@
 //   lasts;
 // - an error code per channel (words 45, 46, 49, 50) held until the PLC
 //   acknowledges it (user words 25, 26, 29, 30), then cleared.
+// - a command number (command_number) in word 43 until the PLC echoes it.
 // Faults on request: a silent console (it answers nothing), always busy, records of the wrong
 // process, error codes that never clear; odd field values go in a record.
 #pragma once
@@ -54,6 +55,9 @@ class CutDbConsole : public Peripheral {
   bool always_busy = false;  // busy bit 1 for ever
   bool wrong_process = false;  // requested records come with the process plus one
   bool sticky_errors = false;  // error codes stay after the acknowledgement
+  // A command number delivered in user word 43 (below 10000, for the
+  // XPR300), withdrawn once the PLC echoes it in user word 23; then 0.
+  uint16_t command_number = 0;
 
   // Records by process and number; a request for a record not held gets an
   // empty record of that process and number with the type `type`.

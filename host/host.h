@@ -181,7 +181,7 @@ class Host {
   Retrace retrace{*this};  // the retrace phase and the feeds
   Spindle spindle{*this};  // the milling spindle's speeds and updates
   TorchAxes torch_axes{*this};  // the torch axes 5 and 6 of plasma type 2, once fitted
-  PowerSources power_sources{*this};  // the HQC power sources and the CoE transfers
+  PowerSources power_sources{*this};  // the HQC and XPR300 power sources and the CoE transfers
   CutDbConsole console{*this};  // the cut database's console, on the user words and doubles
   CallLog call_log{*this};
 };

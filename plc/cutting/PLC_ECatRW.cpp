@@ -1,9 +1,222 @@
-// Power-source command mailbox.
-// Not written yet: the scan already calls it in its place.
+// Command mailbox of the XPR300 power source: the CoE object 0x3000 of its
+// node, where a command code goes into subindex 1, its argument into
+// subindex 3, 1 into subindex 11 executes it, and the results come back in
+// subindices 13 to 18. One exchange at a time, as a fixed sequence of
+// transfers chosen by a request bit of EcatRwRequestA or EcatRwRequestB; the
+// request bit stays set until its sequence has ended.
+//
+// One call: the init scan, the step of the engine, then the end of the call
+// (a reset abandons the exchange, the messages of a failed transfer).
+#include "link/conventions.h"
 #include "link/tasks.h"
+#include "shared/N_PLCINI.h"
 
 namespace plc {
 
-void PLC_ECatRW() {}
+namespace {
+
+// The transfer: the command id the host keeps (-1: none), the object and the
+// data buffer, and the results of this scan.
+int16_t IdComando = -1;
+uint16_t IdPlc = 0;
+constexpr uint16_t Parameter = 0x3000;
+uint16_t SubIndex = 0;
+constexpr uint8_t FlagSoE = 0;
+constexpr uint16_t Size = 4;
+int32_t Dato = 0;
+int ret_write = 0;
+int ret_read = 0;
+// The channel of a failed transfer is still to be released.
+bool rilascio = false;
+
+constexpr int kFatto = 3;
+constexpr uint16_t kAzzera = 10000;  // the step that clears the engine and every request
+
+// One transfer of a sequence: write a value, write the argument of 609, or
+// read a result word (or add 256 times the value read to it).
+enum class Op : uint8_t { Scrivi, Argomento, Leggi, LeggiAlto };
+struct Trasferimento {
+  uint16_t passo;
+  Op op;
+  uint8_t sub;
+  int16_t valore;
+  Word risultato;
+};
+
+// A request: its bit, and its transfers in order; a request with no
+// transfers has a step of its own and ends at once.
+struct Richiesta {
+  UWord parola;
+  uint8_t bit;
+  uint16_t passo;  // first step
+  const Trasferimento* inizio;
+  uint8_t n;
+};
+
+constexpr Word kNessuno{};
+constexpr Trasferimento W(uint16_t passo, uint8_t sub, int16_t v) { return {passo, Op::Scrivi, sub, v, kNessuno}; }
+constexpr Trasferimento R(uint16_t passo, uint8_t sub, Word w) { return {passo, Op::Leggi, sub, 0, w}; }
+
+inline constexpr Trasferimento kTrasferimenti[] = {
+    // A0: 609 with the record's argument, then 608 (0 to 5).
+    W(100, 1, 609), {105, Op::Argomento, 3, 0, kNessuno}, W(110, 11, 1), W(150, 1, 608), W(155, 11, 1),
+    R(160, 13, EcatRwResult609),
+    // B2 (6 to 8).
+    W(300, 1, 668), W(310, 11, 1), R(320, 13, EcatRwResult668),
+    // B4 (9 to 11).
+    W(400, 1, 625), W(410, 11, 1), R(420, 13, EcatRwResult625),
+    // B6 (12 to 17).
+    W(500, 1, 669), W(510, 11, 1), R(520, 13, EcatRwResult669A), {521, Op::LeggiAlto, 14, 0, EcatRwResult669A},
+    R(522, 15, EcatRwResult669B), {523, Op::LeggiAlto, 16, 0, EcatRwResult669B},
+    // A2, A4, A6, A8, A10, A12, A14 (18 to 35).
+    W(600, 1, 672), W(601, 3, 1), W(602, 11, 1),
+    W(620, 1, 673), W(622, 11, 1),
+    W(640, 1, 674), W(641, 3, 1), W(642, 11, 1),
+    W(660, 1, 675), W(662, 11, 1),
+    W(680, 1, 768), W(681, 3, 1), W(682, 11, 1),
+    W(700, 1, 769), W(702, 11, 1),
+    W(720, 1, 676), W(721, 3, 1), W(722, 11, 1),
+    // B8 (36 to 38).
+    W(800, 1, 760), W(810, 11, 1), R(820, 18, EcatRwResult760),
+    // B10 (39 to 41).
+    W(0x384, 1, 603), W(0x38e, 11, 1), R(0x398, 13, EcatRwResult603),
+};
+constexpr const Trasferimento* T(unsigned k) { return kTrasferimenti + k; }
+
+// In the order of priority.
+inline constexpr Richiesta kRichieste[] = {
+    {EcatRwRequestA, 0, 100, T(0), 6},   {EcatRwRequestA, 1, 200, nullptr, 0},
+    {EcatRwRequestB, 2, 300, T(6), 3},   {EcatRwRequestB, 3, 350, nullptr, 0},
+    {EcatRwRequestB, 4, 400, T(9), 3},   {EcatRwRequestB, 5, 450, nullptr, 0},
+    {EcatRwRequestB, 6, 500, T(12), 6},  {EcatRwRequestB, 7, 550, nullptr, 0},
+    {EcatRwRequestB, 8, 800, T(36), 3},  {EcatRwRequestB, 9, 850, nullptr, 0},
+    {EcatRwRequestA, 2, 600, T(18), 3},  {EcatRwRequestA, 3, 610, nullptr, 0},
+    {EcatRwRequestA, 4, 620, T(21), 2},  {EcatRwRequestA, 5, 630, nullptr, 0},
+    {EcatRwRequestA, 6, 640, T(23), 3},  {EcatRwRequestA, 7, 650, nullptr, 0},
+    {EcatRwRequestA, 8, 660, T(26), 2},  {EcatRwRequestA, 9, 670, nullptr, 0},
+    {EcatRwRequestA, 10, 680, T(28), 3}, {EcatRwRequestA, 11, 690, nullptr, 0},
+    {EcatRwRequestA, 12, 700, T(31), 2}, {EcatRwRequestA, 13, 710, nullptr, 0},
+    {EcatRwRequestA, 14, 720, T(33), 3}, {EcatRwRequestA, 15, 730, nullptr, 0},
+    {EcatRwRequestB, 10, 0x384, T(39), 3}, {EcatRwRequestB, 11, 950, nullptr, 0},
+};
+// A1: the record load's request for torch 2, which has no XPR300 link.
+inline constexpr uint16_t kTorcia2 = 200;
+
+bool richiesta(const Richiesta& r) { return (static_cast<uint16_t>(r.parola) >> r.bit) & 1u; }
+void fine(const Richiesta& r) {
+  set(r.parola, static_cast<uint16_t>(r.parola & ~(1u << r.bit)));
+  set(EcatRwStep, uint16_t{0});
+}
+
+// 0. The first request set, in the order of priority.
+void scegli() {
+  for (const Richiesta& r : kRichieste)
+    if (richiesta(r)) {
+      set(EcatRwStep, r.passo);
+      return;
+    }
+}
+
+// One transfer: the same call on every scan until it is done. A failed
+// transfer gives its channel back first (retried until the host releases
+// it), so that the call made again starts afresh.
+bool trasferisci(const Trasferimento& t) {
+  if (rilascio) {
+    if (!ECAT_ResetChannel(static_cast<uint16_t>(IdComando))) return false;
+    IdComando = -1;
+    rilascio = false;
+  }
+  IdPlc = PowerSource1Node;
+  SubIndex = t.sub;
+  int r = 0;
+  if (t.op == Op::Scrivi || t.op == Op::Argomento) {
+    // The argument of 609 is a signed word: sign-extended.
+    Dato = t.op == Op::Argomento ? static_cast<int32_t>(static_cast<int16_t>(CutDbXprArgument)) : t.valore;
+    r = ret_write = ECAT_Write(IdComando, IdPlc, Parameter, SubIndex, FlagSoE, &Dato, Size);
+  } else {
+    r = ret_read = ECAT_Read(IdComando, IdPlc, Parameter, SubIndex, FlagSoE, Size, &Dato);
+  }
+  if (r < 0) rilascio = true;
+  if (r != kFatto) return false;
+  // A result word takes the low 16 bits; a high byte adds 256 times them,
+  // in 16 bits.
+  const uint16_t v = static_cast<uint16_t>(static_cast<uint32_t>(Dato));
+  if (t.op == Op::Leggi) set(t.risultato, static_cast<int16_t>(v));
+  if (t.op == Op::LeggiAlto)
+    set(t.risultato, static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(t.risultato) + 256u * v)));
+  return true;
+}
+
+void passo() {
+  const uint16_t p = EcatRwStep;
+  if (p == 0) {
+    scegli();
+    return;
+  }
+  if (p == kAzzera) {
+    set(EcatRwStep, uint16_t{0});
+    set(EcatRwRequestA, uint16_t{0});
+    set(EcatRwRequestB, uint16_t{0});
+    return;
+  }
+  for (const Richiesta& r : kRichieste) {
+    if (r.n == 0 && p == r.passo) {
+      // No sequence: the request ends without a transfer, so the others go on.
+      if (p == kTorcia2) set(MsgXprTorcia2, true);
+      fine(r);
+      return;
+    }
+    for (uint8_t k = 0; k < r.n; ++k)
+      if (r.inizio[k].passo == p) {
+        if (!trasferisci(r.inizio[k])) return;
+        if (k + 1 < r.n) set(EcatRwStep, r.inizio[k + 1].passo);
+        else fine(r);
+        return;
+      }
+  }
+  // A step no sequence has: back to idle, the requests kept.
+  set(EcatRwStep, uint16_t{0});
+}
+
+}  // namespace
+
+void PLC_ECatRW() {
+  if (PrimoCiclo) {
+    set(EcatRwStep, uint16_t{0});
+    ECAT_Init();
+  }
+  ret_write = 0;
+  ret_read = 0;
+
+  passo();
+  // The step a failed transfer was made in, for the message.
+  const uint16_t passo_fallito = EcatRwStep;
+
+  // 1. A CNC reset abandons the exchange and every request: a failed one,
+  // and one whose transfer never ends as well, which would else hold the
+  // engine and every request behind it for good. A transfer still under way
+  // gives its channel back.
+  if (PowerSourceReset && EcatRwStep != 0) {
+    set(EcatRwStep, uint16_t{0});
+    set(EcatRwRequestA, uint16_t{0});
+    set(EcatRwRequestB, uint16_t{0});
+    if (IdComando != -1) rilascio = true;
+  }
+  // 2.
+  if (ret_read < 0) {
+    as_addint(1, static_cast<int16_t>(passo_fallito));
+    set(AlmMailboxRead, true);
+  }
+  if (ret_write < 0) {
+    as_addint(1, static_cast<int16_t>(passo_fallito));
+    set(AlmMailboxWrite, true);
+  }
+  // 3.
+  if (TastoReset || !MacchinaAccesa || ResetCnc != 0) {
+    set(AlmMailboxRead, false);
+    set(AlmMailboxWrite, false);
+    set(MsgXprTorcia2, false);
+  }
+}
 
 }  // namespace plc

@@ -408,7 +408,7 @@ TEST_F(CutDb, WordsAndDoubles) {
   h.vars.user_words[120] = 77;
   for (int n : {20, 36, 37, 40, 52, 60, 92, 100, 114, 115, 116, 120, 125, 170, 188, 189})
     h.vars.user_doubles[n] = n + 0.5;
-  set("XprStatusCopy", 5);
+  h.power_sources.apply({"xpr", "0", "status", "5"});  // the XPR300 link copies its status word
   set("EcatRwResult603", 6);
   set("PowerSource1Status", 0x1234);
   set("DATI_PLC+0x16ae2:w", 9);

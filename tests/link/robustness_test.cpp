@@ -472,6 +472,15 @@ const Steering kSteering[] = {
     {"PassaATaglio", {0, 1}},
     {"ApplicaSetMarcatura", {0, 1}},
     {"FattoreTensioneArco1", {2.0, 0.0, kNaN, 1e-320}},
+    // The XPR300 link and its command mailbox: every step of the handshake
+    // and of the engine and some they do not name, single requests and all
+    // of them, the host's bit asking for the information again.
+    {"StepXprCmd", {0, 10, 20, 30, 40, 50, 60, 70, 200, 201, 77}},
+    {"EcatRwStep", {0, 100, 105, 110, 150, 155, 160, 200, 300, 320, 350, 500, 521, 523, 600, 602, 620, 622,
+                    720, 722, 730, 800, 820, 0x384, 0x398, 950, 10000, 77, 65535}},
+    {"EcatRwRequestA", {0, 1, 2, 4, 0x4000, 0xffff}},
+    {"EcatRwRequestB", {0, 4, 0x40, 0x400, 0x800, 0xffff}},
+    {"XprInfoRefresh", {0, 1}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {
@@ -509,6 +518,9 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
       const int16_t types[] = {0, 1, 3, 4, 5, 8, 10, static_cast<int16_t>(content.below(65536))};
       h.vars.user_words[51] = types[content.below(8)];
       h.vars.user_words[42] = static_cast<int16_t>(content.below(2) ? content.below(6) : content.below(65536));
+      // The XPR300's command numbers in place of a record number.
+      const int16_t commands[] = {672, 673, 674, 675, 676, 768, 769, 9999};
+      if (content.below(2)) h.vars.user_words[43] = commands[content.below(8)];
       for (int n = 20; n <= 188; n += 1 + static_cast<int>(content.below(8)))
         h.vars.user_doubles[n] = content.below(2) ? content.any_double() : static_cast<double>(content.below(100));
       // A key of the CNC keyboard now and then (the host writes the key

@@ -255,7 +255,9 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
                                                 "plcrtrcf", "FeedAllAxs", "read_var", "ValueFeed", "qvax",
                                                 "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out",
                                                 "aggmnd", "ValueTarSpeed", "ValueSpeed", "read_var",
-                                                "u_rdw", "u_rdf", "u_wrw", "u_wrf"}));
+                                                "u_rdw", "u_rdf", "u_wrw", "u_wrf",
+                                                // the command mailbox, on the init scan
+                                                "ECAT_Init"}));
 }
 
 TEST(ScanGates, TheWaterjetTaskGetsTheTypeTruncatedTowardZero) {

@@ -157,7 +157,9 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"event -1 2", 1, "event group '-1' is not a whole number (0 to 65535)"},
       {"cnc hqc 1001 marking soon", 1, "an HQC step is: cnc hqc NODE fit | error CODE | rx RESULT | status V | value V |"
                                      " marking N | marking never, cnc hqc coe latency N | fail N | never | normal |"
-                                     " release-refuse N, or cnc hqc user-double N V"},
+                                     " release-refuse N | sticky | afresh, cnc hqc xpr NODE fit | status V | info V |"
+                                     " arc V | fail index|status|info|arc|control RESULT | result COMMAND SUBINDEX V,"
+                                     " cnc hqc xpr refresh 0|1, cnc hqc xpr command N, or cnc hqc user-double N V"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
