@@ -28,6 +28,10 @@ class FileServices : public Peripheral {
   std::vector<std::string> programs_started;
   std::map<std::string, int> programs_running;  // name -> scans it still runs
   int16_t cnc_language = 0;  // answer of IOPLCReadCNCLanguage
+  // IOPLCGetRecord fills the whole buffer with a record as long as it or
+  // longer and writes no terminator (as strncpy does), instead of keeping
+  // room for one.
+  bool records_unterminated = false;
 
   std::filesystem::path sandbox() const { return sandbox_; }
   std::filesystem::path host_path(const std::string& cnc_path) const;

@@ -462,6 +462,13 @@ const Steering kSteering[] = {
     {"CutDbRequestStep", {0, 10, 20, 30, 40, 50, 51, 77}},
     {"CodiceFunzione", {170, 22, 50, 70, 72}},
     {"ParametroFunzione", {1, 2, -1, 9999, 10000}},
+    // The gantry offset file: its gate, both sequences in each step and one
+    // they do not name, the extended codes, offsets that are no number.
+    {"TipoGantry", {2.0, 2.0, 0.0}},
+    {"PassoScritturaGantry", {0, 1, 2, 77}},
+    {"PassoLetturaGantry", {0, 1, 10, 20, 30, 40, 50, 60, 220, 77}},
+    {"CodiceFunzioneEstesa", {7000, 7001, 1121}},
+    {"OffsetGantry", {12.5, kNaN, 1e300, -1e15}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {
