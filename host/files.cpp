@@ -164,6 +164,7 @@ void FileServices::complete() {
   int16_t outcome = 0;
   switch (io_.kind) {
     case Operation::Write: {
+      if (failed_writes_write_nothing && result && *result != 0) break;
       const fs::path p = host_path(io_.path);
       std::error_code ec;
       fs::create_directories(p.parent_path(), ec);

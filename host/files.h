@@ -24,6 +24,7 @@ class FileServices : public Peripheral {
   bool busy_from_next_scan = false; // IoplcOccupato rises only after the scan of the request
   std::optional<int16_t> refuse;   // non-zero: every request is refused with it
   std::optional<int16_t> result;   // EsitoIoplc of every completion instead of the real one
+  bool failed_writes_write_nothing = false;  // a write that `result` fails leaves the file alone
   std::string root_path = "C:\\CNC";  // get_path_root_cnc
   std::vector<std::string> programs_started;
   std::map<std::string, int> programs_running;  // name -> scans it still runs

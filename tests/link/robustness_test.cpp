@@ -469,6 +469,14 @@ const Steering kSteering[] = {
     {"PassoLetturaGantry", {0, 1, 10, 20, 30, 40, 50, 60, 220, 77}},
     {"CodiceFunzioneEstesa", {7000, 7001, 1121}},
     {"OffsetGantry", {12.5, kNaN, 1e300, -1e15}},
+    // The self-teach recorder: its gate and mode, every step and one it does
+    // not name, the button, block numbers at their ends.
+    {"AbilitaSelfTeach", {1.0, 1.0, 0.0}},
+    {"ModoSelfTeach", {0, 1}},
+    {"PassoSelfTeach", {0, 10, 11, 15, 20, 21, 25, 30, 40, 100, 1000, 1010, 77}},
+    {"PulsanteSelfTeach", {0, 1}},
+    {"NumeroBloccoSelfTeach", {0, 2147483647, -2147483648, -1}},
+    {"ModoManuale", {0, 1}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {

@@ -255,6 +255,8 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
                                                 "plcrtrcf", "FeedAllAxs", "read_var", "ValueFeed", "qvax",
                                                 "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out",
                                                 "aggmnd", "ValueTarSpeed", "ValueSpeed", "read_var",
+                                                // the self-teach recorder's block number
+                                                "itoa",
                                                 "u_rdw", "u_rdf", "u_wrw", "u_wrf"}));
 }
 
