@@ -477,6 +477,17 @@ const Steering kSteering[] = {
     {"PulsanteSelfTeach", {0, 1}},
     {"NumeroBloccoSelfTeach", {0, 2147483647, -2147483648, -1}},
     {"ModoManuale", {0, 1}},
+    // The second machine's link and the zones: the gate, the status words
+    // each way, the watchdog near its threshold and its top, the limit and
+    // the track, functions 120 and 121.
+    {"StatoRemoto", {0, 0x200, 0x7ff, -1, 0x208}},
+    {"StatoVersoRemoto", {0, 0x200, -1}},
+    {"ContatoreWatchdogRemoto", {0, 400, 401, 65535}},
+    {"LimiteDaRemoto", {3000.0, kNaN, 1e308, -1e308}},
+    {"ParametroPistaA", {10000.0, kNaN, 1e308}},
+    {"LimiteAntiCollisione", {6500.0, kNaN}},
+    {"CodiceFunzione", {120, 121}},
+    {"DispositivoEL6692", {0, 1, -1}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {
