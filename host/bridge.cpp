@@ -1,6 +1,7 @@
 #include "bridge.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "host.h"
 
@@ -21,6 +22,40 @@ Bridge::Bridge(Host& host) : Peripheral(host) {
     *value = received[static_cast<size_t>(index)];
     return reply(0);
   });
+}
+
+namespace {
+bool number(const std::string& w, double& v) {
+  char* end = nullptr;
+  v = std::strtod(w.c_str(), &end);
+  return !w.empty() && end && *end == '\0';
+}
+}  // namespace
+
+bool Bridge::check(const std::vector<std::string>& w, std::string& error) {
+  error = "a peer step is: cnc peer status MASK | request 0|1 | limit V | sends INDEX V | freeze | thaw | fail-reads 0|1";
+  double v = 0, i = 0;
+  if (w.size() == 1) return w[0] == "freeze" || w[0] == "thaw";
+  if (w.size() == 2 && (w[0] == "request" || w[0] == "fail-reads")) return w[1] == "0" || w[1] == "1";
+  if (w.size() == 2 && w[0] == "status") return number(w[1], v) && v >= 0 && v <= 4294967295.0 && v == std::floor(v);
+  if (w.size() == 2 && w[0] == "limit") return number(w[1], v);
+  if (w.size() == 3 && w[0] == "sends")
+    return number(w[1], i) && i >= 0 && i < kValues && i == std::floor(i) && (number(w[2], v) || w[2] == "nan");
+  return false;
+}
+
+void Bridge::apply(const std::vector<std::string>& w) {
+  double v = 0, i = 0;
+  if (w[0] == "freeze") frozen = true;
+  else if (w[0] == "thaw") frozen = false;
+  else if (w[0] == "request") peer_request = w[1] == "1";
+  else if (w[0] == "fail-reads") fail_reads = w[1] == "1";
+  else if (w[0] == "status" && number(w[1], v)) peer_status = static_cast<uint32_t>(v);
+  else if (w[0] == "limit" && number(w[1], v)) peer_limit = v;
+  else if (w[0] == "sends" && number(w[1], i)) {
+    if (!number(w[2], v)) v = std::nan("");
+    peer_sends[static_cast<int>(i)] = v;
+  }
 }
 
 void Bridge::wire(Bridge& a, Bridge& b) {

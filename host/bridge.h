@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "peripheral.h"
 
@@ -32,6 +34,11 @@ class Bridge : public Peripheral {
   bool peer_request = false;
   double peer_limit = 0;
   std::map<int, double> peer_sends;
+
+  // A scenario's setting of the peer (cnc peer ...): status MASK, request
+  // 0|1, limit V, sends INDEX V, freeze, thaw, fail-reads 0|1.
+  static bool check(const std::vector<std::string>& words, std::string& error);
+  void apply(const std::vector<std::string>& words);
 
   // Two bridges wired together: each reads what the other last wrote.
   static void wire(Bridge& a, Bridge& b);
