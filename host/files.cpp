@@ -89,9 +89,9 @@ FileServices::FileServices(Host& host) : Peripheral(host) {
     uint16_t* record = static_cast<uint16_t*>(const_cast<void*>(c.p(2)));
     if (next_record_ >= records_.size() || !buf || size == 0) return reply(-1);
     const std::string& line = records_[next_record_++];
-    const size_t n = std::min(line.size(), size - 1);
+    const size_t n = std::min(line.size(), records_unterminated ? size : size - 1);
     std::memcpy(buf, line.data(), n);
-    buf[n] = 0;
+    if (n < size) buf[n] = 0;
     if (record) *record = static_cast<uint16_t>(next_record_);
     return reply(0);
   });
@@ -164,6 +164,7 @@ void FileServices::complete() {
   int16_t outcome = 0;
   switch (io_.kind) {
     case Operation::Write: {
+      if (failed_writes_write_nothing && result && *result != 0) break;
       const fs::path p = host_path(io_.path);
       std::error_code ec;
       fs::create_directories(p.parent_path(), ec);

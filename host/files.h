@@ -24,10 +24,15 @@ class FileServices : public Peripheral {
   bool busy_from_next_scan = false; // IoplcOccupato rises only after the scan of the request
   std::optional<int16_t> refuse;   // non-zero: every request is refused with it
   std::optional<int16_t> result;   // EsitoIoplc of every completion instead of the real one
+  bool failed_writes_write_nothing = false;  // a write that `result` fails leaves the file alone
   std::string root_path = "C:\\CNC";  // get_path_root_cnc
   std::vector<std::string> programs_started;
   std::map<std::string, int> programs_running;  // name -> scans it still runs
   int16_t cnc_language = 0;  // answer of IOPLCReadCNCLanguage
+  // IOPLCGetRecord fills the whole buffer with a record as long as it or
+  // longer and writes no terminator (as strncpy does), instead of keeping
+  // room for one.
+  bool records_unterminated = false;
 
   std::filesystem::path sandbox() const { return sandbox_; }
   std::filesystem::path host_path(const std::string& cnc_path) const;

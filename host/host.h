@@ -45,6 +45,7 @@
 #include "torch_axes.h"
 #include "variables.h"
 #include "cutdb_console.h"
+#include "bridge.h"
 
 namespace host {
 
@@ -183,6 +184,7 @@ class Host {
   TorchAxes torch_axes{*this};  // the torch axes 5 and 6 of plasma type 2, once fitted
   PowerSources power_sources{*this};  // the HQC and XPR300 power sources and the CoE transfers
   CutDbConsole console{*this};  // the cut database's console, on the user words and doubles
+  Bridge bridge{*this};  // the EL6692 bridge to the second machine's PLC
   CallLog call_log{*this};
 };
 

@@ -28,5 +28,24 @@ enum class PassiComandoMdi : uint8_t {
   AttesaFineLavoro = 40,  // until it has done; key 0x91
 };
 
+// The gantry offset file: its write (PassoScritturaGantry; the screens and
+// extended code 7001 set Scrittura) and its read (PassoLetturaGantry).
+enum class PassiScritturaGantry : uint8_t {
+  Riposo = 0,
+  Scrittura = 1,  // write wanted
+  Scritta = 2,    // written: the read-back starts
+};
+enum class PassiLetturaGantry : uint8_t {
+  Riposo = 0,
+  AttesaMacchina = 1,  // until the machine-on input timer runs
+  Lettura = 10,        // the read requested
+  AttesaLettura = 20,  // until the file service is free
+  Esito = 30,          // its result
+  Record = 40,         // the first record
+  Conversione = 50,
+  Confronto = 60,
+  Errore = 220,
+};
+
 #include "ARETPLC.fields"
 }  // namespace plc

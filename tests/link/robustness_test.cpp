@@ -481,6 +481,32 @@ const Steering kSteering[] = {
     {"EcatRwRequestA", {0, 1, 2, 4, 0x4000, 0xffff}},
     {"EcatRwRequestB", {0, 4, 0x40, 0x400, 0x800, 0xffff}},
     {"XprInfoRefresh", {0, 1}},
+    // The gantry offset file: its gate, both sequences in each step and one
+    // they do not name, the extended codes, offsets that are no number.
+    {"TipoGantry", {2.0, 2.0, 0.0}},
+    {"PassoScritturaGantry", {0, 1, 2, 77}},
+    {"PassoLetturaGantry", {0, 1, 10, 20, 30, 40, 50, 60, 220, 77}},
+    {"CodiceFunzioneEstesa", {7000, 7001, 1121}},
+    {"OffsetGantry", {12.5, kNaN, 1e300, -1e15}},
+    // The self-teach recorder: its gate and mode, every step and one it does
+    // not name, the button, block numbers at their ends.
+    {"AbilitaSelfTeach", {1.0, 1.0, 0.0}},
+    {"ModoSelfTeach", {0, 1}},
+    {"PassoSelfTeach", {0, 10, 11, 15, 20, 21, 25, 30, 40, 100, 1000, 1010, 77}},
+    {"PulsanteSelfTeach", {0, 1}},
+    {"NumeroBloccoSelfTeach", {0, 2147483647, -2147483648, -1}},
+    {"ModoManuale", {0, 1}},
+    // The second machine's link and the zones: the gate, the status words
+    // each way, the watchdog near its threshold and its top, the limit and
+    // the track, functions 120 and 121.
+    {"StatoRemoto", {0, 0x200, 0x7ff, -1, 0x208}},
+    {"StatoVersoRemoto", {0, 0x200, -1}},
+    {"ContatoreWatchdogRemoto", {0, 400, 401, 65535}},
+    {"LimiteDaRemoto", {3000.0, kNaN, 1e308, -1e308}},
+    {"ParametroPistaA", {10000.0, kNaN, 1e308}},
+    {"LimiteAntiCollisione", {6500.0, kNaN}},
+    {"CodiceFunzione", {120, 121}},
+    {"DispositivoEL6692", {0, 1, -1}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {

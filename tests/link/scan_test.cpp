@@ -255,6 +255,9 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
                                                 "plcrtrcf", "FeedAllAxs", "read_var", "ValueFeed", "qvax",
                                                 "tst_out", "IOPLCReadCNCLanguage", "read_var", "tst_out",
                                                 "aggmnd", "ValueTarSpeed", "ValueSpeed", "read_var",
+                                                // the second machine's link, the self-teach
+                                                // recorder's block number
+                                                "EL6692_WriteDouble", "EL6692_ReadDouble", "itoa",
                                                 "u_rdw", "u_rdf", "u_wrw", "u_wrf",
                                                 // the command mailbox, on the init scan
                                                 "ECAT_Init"}));

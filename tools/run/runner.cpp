@@ -379,6 +379,7 @@ class Runner {
         break;
       case Step::TorchAxis: h_.torch_axes.apply(s.words); break;
       case Step::PowerSource: h_.power_sources.apply(s.words); break;
+      case Step::Peer: h_.bridge.apply(s.words); break;
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include "power_sources.h"
 #include "torch_axes.h"
+#include "bridge.h"
 
 #include <charconv>
 #include <cmath>
@@ -486,6 +487,12 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         s.words.assign(w.begin() + 2, w.end());
         std::string why;
         if (!host::PowerSources::check(s.words, why)) return p.fail(why);
+      } else if (what == "peer") {
+        // The second machine's PLC at the other end of the EL6692 bridge.
+        s.cnc = Step::Peer;
+        s.words.assign(w.begin() + 2, w.end());
+        std::string why;
+        if (!host::Bridge::check(s.words, why)) return p.fail(why);
       } else {
         return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
