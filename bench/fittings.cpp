@@ -436,7 +436,6 @@ void waterjet2_cut(host::Host& h) {
 void axes_ready(host::Host& h) {
   h.drives.fit(0x0007);
   h.drives.info[3] = {0, 300, 0, true};
-  h.routines.delay_us = 20000;
   h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
   h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
   h.force(*host::find_field("AzionamentoOk3"), 1);
@@ -565,6 +564,37 @@ void marking(host::Host& h) {
     throw std::runtime_error("marking: no switch waiting with its set re-applied");
 }
 
+// Two machines on one track, with the gantry offset file and the self-teach
+// recorder: the link running with the host's peer model (heartbeat, a data
+// request of the peer's answered, this side asking for zone data on every
+// scan), the gantry read done after the machine-on input, and a stroke being
+// taught in manual, the button held: a G01 line written each period.
+void track_teach(host::Host& h) {
+  h.set(plc::DueMacchine, 1.0);
+  h.set(plc::TipoGantry, 2.0);
+  h.set(plc::AbilitaSelfTeach, 1.0);
+  h.set(plc::PeriodoSelfTeach, 0.1);
+  h.axes.calibrated[1] = {-10.0, 3000.0};
+  h.bridge.peer_limit = 1000.0;
+  h.bridge.peer_request = true;
+  h.routines.delay_us = 20000;
+  for (const char* input : {"IngressoMacchinaAccesa", "TimerDone[TimerMacchinaAccesa]", "ModoManuale", "AsseAzzerato1"})
+    h.force(*host::find_field(input), 1);
+  h.scans(10);
+  h.force(*host::find_field("InviaDatiZona"), 1);
+  h.set(plc::ModoSelfTeach, true);
+  h.scans(5);
+  h.function_b(1001);  // the CNC has served routine 0
+  h.scans(20);
+  h.force(*host::find_field("PulsanteSelfTeach"), 1);
+  h.scans(20);
+  const auto read = [&h](const char* f) { return host::find_field(f)->read(h.shm()); };
+  const double teach = read("PassoSelfTeach");
+  if (past_init_scans(h) && (!read("LinkRemotoAttivo") || h.get(plc::AllarmeLinkRemoto) ||
+                             read("PassoLetturaGantry") != 0 || (teach != 40 && teach != 100)))
+    throw std::runtime_error("track-teach: no live link, a gantry read pending, or no stroke being taught");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -595,6 +625,7 @@ const Fitting kFittings[] = {
     {"cutdb-waiting", "plasma-on, a cut-database record request waiting on a busy console", cutdb_waiting},
     {"marking", "plasma-on, a marking switch re-applying its set, never confirmed", marking},
     {"xpr", "plasma with an XPR300 power source: its words every scan, its information read", xpr},
+    {"track-teach", "two machines linked, the gantry file read, a stroke being taught", track_teach},
 };
 
 }  // namespace
