@@ -11,13 +11,13 @@ Variables::Key key_of(const Call& c) {
 }
 }  // namespace
 
-void Variables::set_cnc(int cls, int number, double v) {
-  const Key k{cls, number, -1, -1};
+void Variables::set_cnc(int cls, int number, double v, int element) {
+  const Key k{cls, number, element, -1};
   cnc[k] = v;
   failing.erase(k);
 }
 
-void Variables::fail_cnc(int cls, int number) { failing.insert({cls, number, -1, -1}); }
+void Variables::fail_cnc(int cls, int number, int element) { failing.insert({cls, number, element, -1}); }
 
 // A CNC variable of class 1 is a word, of class 2 a long, of class 4 a double.
 Variables::Variables(Host& host) : Peripheral(host) {

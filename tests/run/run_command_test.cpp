@@ -441,7 +441,9 @@ TEST_F(RunCommand, AVariableStepSetsOrFailsACncVariable) {
     const char* scenario;
     const char* message;
   } cases[] = {
-      {"variable 1 1912", "'variable' needs a class (1, 2 or 4), a number and a value or 'fail'"},
+      {"variable 1 1912", "'variable' needs a class (1, 2 or 4), a number, optionally 'element E', and a value or 'fail'"},
+      {"variable 4 10000 600 1", "'variable' needs a class (1, 2 or 4), a number, optionally 'element E', and a value or 'fail'"},
+      {"variable 4 10000 element -1 1", "variable element '-1' is not a whole number (0 to 32767)"},
       {"variable 3 1912 1", "a CNC variable is of class 1 (word), 2 (long) or 4 (double)"},
       {"variable 1 65536 1", "variable number '65536' is not a whole number (0 to 65535)"},
       {"variable 1 1912 70000", "value 70000 does not fit a CNC variable of class 1"},

@@ -228,8 +228,8 @@ class Runner {
       case Step::FunctionB: h_.function_b(static_cast<uint16_t>(s.code), 1); return true;
       case Step::Key: h_.cnc_key(static_cast<int16_t>(s.code), 1); return true;
       case Step::Variable:
-        if (s.fails) h_.vars.fail_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter));
-        else h_.vars.set_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter), s.value);
+        if (s.fails) h_.vars.fail_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter), static_cast<int>(s.element));
+        else h_.vars.set_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter), s.value, static_cast<int>(s.element));
         return true;
       case Step::Axis:
         switch (s.parameter) {

@@ -344,21 +344,26 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         }
       }
     } else if (op == "variable") {
-      // A CNC variable of the whole machine (read_var), by class and number:
-      // its value from now on, or "fail" for reads that fail.
+      // A CNC variable of the whole machine (read_var), by class and number,
+      // or one element of a table variable: its value from now on, or
+      // "fail" for reads that fail.
       s.kind = Step::Variable;
-      if (n != 4) return p.fail("'variable' needs a class (1, 2 or 4), a number and a value or 'fail'");
+      const bool table = n == 6 && w[3] == "element";
+      if (n != 4 && !table)
+        return p.fail("'variable' needs a class (1, 2 or 4), a number, optionally 'element E', and a value or 'fail'");
       if (!p.integer(w[1], "variable class", 1, 4, s.code) || s.code == 3)
         return p.fail("a CNC variable is of class 1 (word), 2 (long) or 4 (double)");
       if (!p.integer(w[2], "variable number", 0, 65535, s.parameter)) return false;
-      if (w[3] == "fail") {
+      if (table && !p.integer(w[4], "variable element", 0, 32767, s.element)) return false;
+      const std::string& value = w[n - 1];
+      if (value == "fail") {
         s.fails = true;
       } else {
-        if (!parse_number(w[3], s.value)) return p.fail("'" + w[3] + "' is not a number");
+        if (!parse_number(value, s.value)) return p.fail("'" + value + "' is not a number");
         const bool whole = s.value == std::floor(s.value);
         if ((s.code == 1 && !(whole && s.value >= -32768 && s.value <= 65535)) ||
             (s.code == 2 && !(whole && s.value >= -2147483648.0 && s.value <= 4294967295.0)))
-          return p.fail("value " + w[3] + " does not fit a CNC variable of class " + w[1]);
+          return p.fail("value " + value + " does not fit a CNC variable of class " + w[1]);
       }
     } else if (op == "axis") {
       // A CNC axis: its position (read_var 6003 and qvax), its reference

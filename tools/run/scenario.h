@@ -30,6 +30,7 @@ struct Step {
   double value = 0;
   int64_t code = 0;       // function or key code
   int64_t parameter = 0;  // parameter of a channel-A function
+  int64_t element = -1;   // variable: the element of a table variable, or -1
   // event: code is the group, parameter the channel
   // answer: code is the slot of the service, parameter its result
   int cycle = -1;         // channel A: 1 in cycle, 0 out of cycle, -1 CicloAttivo left alone
