@@ -507,8 +507,8 @@ const Steering kSteering[] = {
     {"LimiteAntiCollisione", {6500.0, kNaN}},
     {"CodiceFunzione", {120, 121}},
     {"DispositivoEL6692", {0, 1, -1}},
-    // The cutting-table zones: the gate, axis 1 homed, positions and limits that are not numbers,
-    // huge or out of order.
+    // The cutting-table zones: the gate, axis 1 homed, positions and
+    // limits that are not numbers, huge or out of order.
     {"BancoPresente", {1.0, kNaN}},
     {"AsseAzzerato1", {1}},
     {"QuotaAsse1", {0.0, kNaN, 1e308, -1e308, 4000.0}},
