@@ -595,6 +595,28 @@ void track_teach(host::Host& h) {
     throw std::runtime_error("track-teach: no live link, a gantry read pending, or no stroke being taught");
 }
 
+// Two groups of twelve carriages, the machine on, both groups in the input
+// mode with every input present: the chains engaged, the outputs following.
+void carriages(host::Host& h) {
+  h.set(plc::NumeroCarrelli, 12.0);
+  for (const char* input : {"IngressoMacchinaAccesa", "TimerDone[TimerMacchinaAccesa]"})
+    h.force(*host::find_field(input), 1);
+  for (const char* w : {"IngressiCarrelli[0]", "IngressiCarrelli[1]", "IngressiCarrelli[2]"})
+    h.force(*host::find_field(w), 0xffff);
+  h.scans(10);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_b(1076);
+  h.scans(2);
+  h.release_function_b();
+  h.function_b(1086);
+  h.scans(2);
+  h.release_function_b();
+  h.scans(2);
+  const auto read = [&h](const char* f) { return host::find_field(f)->read(h.shm()); };
+  if (past_init_scans(h) && (read("CarrelliM77") != 0x0fff || read("CarrelliM87") != 0x0fff))
+    throw std::runtime_error("carriages: the two chains not engaged");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -626,6 +648,7 @@ const Fitting kFittings[] = {
     {"marking", "plasma-on, a marking switch re-applying its set, never confirmed", marking},
     {"xpr", "plasma with an XPR300 power source: its words every scan, its information read", xpr},
     {"track-teach", "two machines linked, the gantry file read, a stroke being taught", track_teach},
+    {"carriages", "two groups of twelve carriages, both engaged from their inputs", carriages},
 };
 
 }  // namespace

@@ -127,6 +127,13 @@ std::optional<FieldRef> bank_field(const std::string& text) {
                    .offset;
     return f;
   }
+  // The carriages' inputs (odd bits from word 0x1678e) and outputs (from
+  // word 0x167b0): IngressiCarrelli[w], UsciteCarrelli[w].
+  if (bank == "IngressiCarrelli" || bank == "UsciteCarrelli") {
+    f.kind = FieldRef::UWord;
+    f.offset = (bank == "IngressiCarrelli" ? 0x1678eu : 0x167b0u) + 2u * *n;
+    return f;
+  }
   const plc::Bit b = bank == "TimerRun" ? plc::TimerRun(*n) : bank == "TimerDone" ? plc::TimerDone(*n) : plc::TimerOffDelay(*n);
   f.kind = FieldRef::Bit;
   f.offset = b.offset;
@@ -195,6 +202,8 @@ std::optional<uint32_t> bank_index(const std::string& bank, const std::string& i
   else if (bank == "TimerRun" || bank == "TimerDone" || bank == "TimerOffDelay") count = plc::kTimerCount;
   else if (bank == "IngressiStazioniOssi" || bank == "UsciteStazioniOssi" || bank == "GuastiStazioniOssi")
     count = plc::stazioni_ossi::kParole;
+  else if (bank == "IngressiCarrelli") count = 3;
+  else if (bank == "UsciteCarrelli") count = 4;
   else return std::nullopt;
   // A timer by its name gives its number.
   if (count == plc::kTimerCount)

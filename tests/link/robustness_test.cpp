@@ -514,6 +514,17 @@ const Steering kSteering[] = {
     {"QuotaAsse1", {0.0, kNaN, 1e308, -1e308, 4000.0}},
     {"MargineZoneBanco", {50.0, kNaN, -1e308}},
     {"LimiteZonaBanco3", {4000.0, kNaN, -5.0}},
+    // The carriages: the gate, the carriage functions with their arguments
+    // in and out of range, the latches' codes and the sensor checks, the
+    // input modes, in and out of a cycle.
+    {"NumeroCarrelli", {2.0, 12.0, 1.0, kNaN, 1e308}},
+    {"CicloAttivo", {0, 1}},
+    {"CodiceFunzione", {75, 76, 77, 78, 79, 85, 86, 87, 88, 89}},
+    {"ParametroFunzione", {0, 1, 12, 13, -1, -32768, 32767}},
+    {"StrobeFunzioneEstesa", {1, 0}},
+    {"CodiceFunzioneEstesa", {1075, 1175, 1076, 1176, 1085, 1185, 1086, 1186, 1301, 1302, 1002}},
+    {"ModoCarrelli1Ingressi", {1, 0}},
+    {"ModoCarrelli2Ingressi", {1, 0}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {
