@@ -393,13 +393,8 @@ void carica_torcia(const Torcia& c, uint8_t l) {
   // 2. The pierce time.
   set(c.tempo_sfondamento, get(c.variabile[2]));
   load(c.sfondamento, c.tempo_sfondamento);
-  // 3. The arc voltage to the height control, over its factor. A factor
-  // that gives no set-point leaves the height control as it is.
-  const double tensione = c.variabile[8] / c.fattore;
-  if (c.fattore != 0.0 && is_finite(tensione)) {
-    set(c.tensione_hcs, tensione);
-    SetVoltHcsControl(c.tensione_hcs, c.asse);
-  }
+  // 3. The arc voltage to the height control.
+  tensione_hcs_del_set(c.tensione_hcs, c.variabile[8], c.fattore, c.asse);
   // 4.
   load(c.ritardo_hcs, c.variabile[4]);
   load(c.ritardo_altezza, c.variabile[3]);
@@ -659,6 +654,14 @@ void PLC_CutDataBase() {
   comando(l);
   // 11.
   scrivi(l);
+}
+
+void tensione_hcs_del_set(Double tensione_hcs, double tensione_arco, double fattore, uint16_t asse) {
+  const double tensione = tensione_arco / fattore;
+  if (fattore != 0.0 && is_finite(tensione)) {
+    set(tensione_hcs, tensione);
+    SetVoltHcsControl(tensione_hcs, asse);
+  }
 }
 
 }  // namespace plc

@@ -107,11 +107,7 @@ void applica_torcia(const Torcia& c, Set s) {
   for (unsigned i = 0; i < 9; ++i) set_finite(c.variabile[i], s[i]);
   set(c.tempo_sfondamento, get(c.variabile[2]));
   load_finite(c.sfondamento, c.tempo_sfondamento);
-  const double tensione = c.variabile[8] / c.fattore;
-  if (c.fattore != 0.0 && is_finite(tensione)) {
-    set(c.tensione_hcs, tensione);
-    SetVoltHcsControl(c.tensione_hcs, c.canale);
-  }
+  tensione_hcs_del_set(c.tensione_hcs, c.variabile[8], c.fattore, c.canale);
   load_finite(c.ritardo_hcs, c.variabile[4]);
   load_finite(c.ritardo_altezza, c.variabile[3]);
 }

@@ -26,4 +26,10 @@ consteval Double CutDbRecordMirror(unsigned n) {
   return make_value<double>(Area::DATI_PLC, 0);
 }
 
+// The arc voltage of a parameter set handed to the height control of a torch
+// axis, over the torch's factor; a factor that gives no set-point (0.0, or a
+// quotient that is not a number) leaves the height control as it is. Used by
+// the record load and by the marking sets.
+void tensione_hcs_del_set(Double tensione_hcs, double tensione_arco, double fattore, uint16_t asse);
+
 }  // namespace plc
