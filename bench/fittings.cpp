@@ -617,6 +617,24 @@ void carriages(host::Host& h) {
     throw std::runtime_error("carriages: the two chains not engaged");
 }
 
+// The machine on and ready, the external push-buttons: request button 3
+// posted, its sequencer waiting for a CNC that never answers, and retrace
+// button 2 held in retrace phase 2, the lamp of that phase lit.
+void external_buttons(host::Host& h) {
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.routines.delay_us.reset();
+  h.run_for(2.1);
+  h.set(plc::RetraceAbilitato, true);
+  h.retrace.phase = 0x4;
+  h.force(*host::find_field("PulsantiEsterni"), 0x204);
+  h.scans(2);
+  h.force(*host::find_field("PulsantiEsterni"), 0x4);
+  h.scans(2);
+  const auto read = [&h](const char* f) { return host::find_field(f)->read(h.shm()); };
+  if (past_init_scans(h) && (read("PassoPulsantiEsterni") != 100 || read("RichiesteCncC") != 0x8 || read("SpiaRetrace3") == 0))
+    throw std::runtime_error("external-buttons: no request waiting, or the retrace lamp off");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -649,6 +667,7 @@ const Fitting kFittings[] = {
     {"xpr", "plasma with an XPR300 power source: its words every scan, its information read", xpr},
     {"track-teach", "two machines linked, the gantry file read, a stroke being taught", track_teach},
     {"carriages", "two groups of twelve carriages, both engaged from their inputs", carriages},
+    {"external-buttons", "the machine on, a push-button's CNC request waiting, a retrace button held", external_buttons},
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "host.h"
 #include "shared/DATI_PLC.h"
-#include "shared/N_PLCINI.h"
 #include "shared/syn_dat.h"
 
 namespace host {
@@ -16,18 +15,6 @@ plc::Byte comando(int axis) { return plc::Byte{Area::DATI_PLC, 0x1f8cu + static_
 constexpr plc::UWord kAssiStop{Area::DATI_PLC, 0x1f58};
 constexpr plc::UWord kAssiRichiestaAbilitazione{Area::DATI_PLC, 0x1f60};
 
-// The normally closed inputs of the axes: the limit switches, the external
-// push-button and the axes input (word offset, bit).
-struct Input {
-  uint32_t word;
-  unsigned bit;
-};
-constexpr Input kClosed[] = {
-    {0x16780, 8},  {0x16780, 9},  {0x16780, 10}, {0x16780, 11}, {0x1678a, 2},  {0x1678a, 3},
-    {0x16784, 5},  {0x16784, 6},  {0x16784, 13}, {0x16784, 14}, {0x16788, 6},  {0x16788, 7},
-    {0x1678a, 10}, {0x1678a, 11}, {0x16788, 14}, {0x16788, 15}, {0x16798, 11}, {0x16798, 12},
-    {0x1678a, 13}, {0x1678a, 14}, {0x1678c, 13}, {0x1678c, 14}, {0x1679a, 0},  {0x16782, 15},
-};
 }  // namespace
 
 Drives::Drives(Host& host) : Peripheral(host) {
@@ -65,13 +52,6 @@ void Drives::fit(uint16_t mask) {
 
 void Drives::on_bind() {
   for (int& r : requested_) r = 0;
-}
-
-// The start-up initialisation of the init scans clears the input images;
-// after each init scan the closed inputs are closed again.
-void Drives::after_scan() {
-  if (host_.get(plc::PrimoCiclo) == 0) return;
-  for (const Input& i : kClosed) host_.set(plc::Bit{Area::DATI_PLC, i.word, static_cast<uint8_t>(i.bit)}, true);
 }
 
 void Drives::serve_drives() {

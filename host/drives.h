@@ -4,10 +4,7 @@
 // the library does not serve itself (neither of kind 300 nor forced OK), and
 // enables the drives it is asked to enable after enable_delay scans. An axis
 // with no drive fitted reports powered, OK and enabled. hldfre and aggax are
-// recorded with the mask they hand over. After each init scan (whose
-// start-up initialisation clears the input images) the normally closed
-// inputs of the axes (limit switches, the external push-button, the axes
-// input) are closed; a test opens them by writing them.
+// recorded with the mask they hand over.
 #pragma once
 #include <cstdint>
 
@@ -45,7 +42,6 @@ class Drives : public Peripheral {
   void fail(int axis) { drive[axis].fault = true; }
 
   void on_bind();
-  void after_scan() override;
 
  private:
   void serve_drives();

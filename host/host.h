@@ -28,6 +28,7 @@
 #include "events.h"
 #include "files.h"
 #include "height_sensors.h"
+#include "inputs.h"
 #include "jog.h"
 #include "keys.h"
 #include "numbers.h"
@@ -160,6 +161,7 @@ class Host {
   // The clock comes first and moves on once all of them have done their work
   // after the scan.
   Clock clock{*this};
+  Inputs inputs{*this};  // the input mapping: the machine's inputs into the image after the init scans
   Timers timers{*this};
   Keys keys{*this};
   Jog jog{*this};  // after the keys: it plays the jog keys they took
@@ -174,7 +176,7 @@ class Host {
   TimeBlock time_block{*this};
   CncCycle cnc{*this};
   Routines routines{*this};
-  Drives drives{*this};  // the axis drives, and the normally closed inputs closed at binding
+  Drives drives{*this};  // the axis drives
   Pumps pumps{*this};    // the high-pressure pumps of a waterjet machine
   Axes axes{*this};  // positions, travel limits and handwheel set-up of the axes
   Numbers numbers{*this};  // the host's number formatting

@@ -181,6 +181,12 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
     h.spindle.speed = content.any_double();
     h.spindle.target_fails = content.below(4) == 0;
     if (content.below(2)) h.events.raise(0, static_cast<uint16_t>(2 + content.below(2)));
+    // The machine's inputs that the host maps after the init scans over the
+    // presets, and which of them it maps.
+    for (int i = 0; i < host::Inputs::kWords; ++i) {
+      h.inputs.image[i] = static_cast<uint16_t>(content.below(0x10000));
+      h.inputs.wired[i] = static_cast<uint16_t>(content.below(0x10000));
+    }
     // Now and then the CNC restarts over what shared memory holds: binding
     // and init scans over random content too.
     if (content.below(16) == 0) {

@@ -45,15 +45,23 @@ struct Gantry : Plc {
   }
 };
 
-TEST_F(Gantry, TheReadOfTheStartWaitsForTheMachineOnInputTimer) {
+// On the init scans the machine-on input reads its preset, closed, so its
+// timer runs and the read of the start follows at once, machine on or off.
+// Any later read waits for the timer to run.
+TEST_F(Gantry, TheReadWaitsForTheMachineOnInputTimer) {
   set("TipoGantry", 2.0);
   put("12.5\r\n");
+  settle();
+  EXPECT_EQ(field("DistanzaGantry"), 12.5) << "read on the init scans";
+  EXPECT_EQ(h.count("IOPLCReadFile"), 1u);
+  put("7.25\r\n");
+  set("PassoLetturaGantry", 1);
   h.scans(20);
   EXPECT_EQ(field("PassoLetturaGantry"), 1);
-  EXPECT_EQ(h.count("IOPLCReadFile"), 0u);
+  EXPECT_EQ(h.count("IOPLCReadFile"), 1u);
   h.force(named("IngressoMacchinaAccesa"), 1);  // its timer runs
   settle();
-  EXPECT_EQ(field("DistanzaGantry"), 12.5);
+  EXPECT_EQ(field("DistanzaGantry"), 7.25);
   EXPECT_TRUE(field("AvvisoGantry")) << "the CNC's offset is 0.0";
 }
 

@@ -66,7 +66,8 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"file A is B", 1, "a file step is: file CNC-PATH equals FILE"},
       {"cnc", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
-                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..."},
+                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..., "
+                 "cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped"},
       {"cnc torch 7 fit", 1, "a torch-axis step is: cnc torch 5|6 fit | at P | limits PARK END | reference R | "
                              "sheet P | sheet none | sample V | collision on|off | refuse N | confirm N|never | unhomed"},
       {"cnc torch 5 at nan", 1, "a torch-axis step is: cnc torch 5|6 fit | at P | limits PARK END | reference R | "
@@ -75,7 +76,11 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"cnc spindle speed fast", 1, "'fast' is not a number"},
       {"cnc spindle torque 1", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
                                   "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS "
-                                  "fault|refuse|accept, cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..."},
+                                  "fault|refuse|accept, cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..., "
+                 "cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped"},
+      {"cnc inputs 0x16781 1", 1, "an input word has an even offset, 0x16780 to 0x167a0"},
+      {"cnc inputs 0x167a2 1", 1, "input word '0x167a2' is not a whole number (92032 to 92064)"},
+      {"cnc inputs 0x16780 0x10000", 1, "inputs '0x10000' is not a whole number (0 to 65535)"},
       {"cnc runs", 1, "'cnc runs' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
       {"cnc answers qalcmd", 1, "'cnc answers' needs a service and one or more results"},
       {"cnc answers read_var 0", 1,
@@ -84,7 +89,8 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"cnc routines after", 1, "'cnc routines after' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
       {"cnc routines never 1", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
                                   "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
-                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..."},
+                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..., "
+                 "cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped"},
       {"console loud", 1, "a console step is: console on|off|silent|talks|busy|free|wrong-process|sticky-errors,"
                           " console latency N, console error CHANNEL CODE, console record|push PROCESS NUMBER TYPE"
                           " [fN=VALUE ...], console word|double N VALUE, console expect word|double N VALUE"},

@@ -369,6 +369,10 @@ class Runner {
       case Step::RoutinesAfter: h_.routines.delay_us = us; break;
       case Step::RoutinesNever: h_.routines.delay_us.reset(); break;
       case Step::DrivesFit: h_.drives.fit(static_cast<uint16_t>(s.code)); break;
+      case Step::InputWord:
+        h_.inputs.set_word(static_cast<uint32_t>(s.code), static_cast<uint16_t>(s.results[0]), static_cast<uint16_t>(s.results[1]));
+        break;
+      case Step::InputsUnmapped: h_.inputs.unwire(); break;
       case Step::DriveFault: h_.drives.fail(static_cast<int>(s.code)); break;
       case Step::DriveRefuse: h_.drives.drive[s.code].refuse = true; break;
       case Step::DriveAccept: h_.drives.drive[s.code].refuse = false; break;

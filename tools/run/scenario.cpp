@@ -3,6 +3,7 @@
 #include "power_sources.h"
 #include "torch_axes.h"
 #include "bridge.h"
+#include "inputs.h"
 
 #include <charconv>
 #include <cmath>
@@ -480,6 +481,21 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         s.code = w[2] == "target" ? 0 : 1;
         if (w[3] == "fail") s.fails = true;
         else if (!parse_number(w[3], s.value)) return p.fail("'" + w[3] + "' is not a number");
+      } else if (what == "inputs" && n == 3 && w[2] == "unmapped") {
+        // The host's input mapping writes none of the input image.
+        s.cnc = Step::InputsUnmapped;
+      } else if (what == "inputs" && (n == 4 || n == 5)) {
+        // A word of the input image as the host's mapping writes it after
+        // the init scans: its inputs, on the bits of the mask (all of them
+        // unless given), which it maps from then on.
+        s.cnc = Step::InputWord;
+        if (!p.integer(w[2], "input word", host::Inputs::kFirst, host::Inputs::kFirst + 2 * host::Inputs::kWords - 2, s.code))
+          return false;
+        if ((s.code - host::Inputs::kFirst) % 2 != 0) return p.fail("an input word has an even offset, 0x16780 to 0x167a0");
+        int64_t v = 0, mask = 0xffff;
+        if (!p.integer(w[3], "inputs", 0, 0xffff, v)) return false;
+        if (n == 5 && !p.integer(w[4], "input mask", 0, 0xffff, mask)) return false;
+        s.results = {v, mask};
       } else if (what == "torch") {
         // A torch axis of plasma process type 2 as the host plays it.
         s.cnc = Step::TorchAxis;
@@ -502,7 +518,8 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
                       " cnc drive AXIS fault|refuse|accept, cnc head N sheet COUNT gain G,"
-                      " cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ...");
+                      " cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ...,"
+                      " cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped");
       }
     } else if (op == "pump") {
       // What the host plays of a pump of the waterjet machine.

@@ -38,8 +38,9 @@ struct Step {
   bool fails = false;     // variable: its reads fail from now on
   // cnc: what it sets on the substitute CNC (its cycle and its routines);
   // duration is the run time or the routines' delay
-  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept, HeadSensor, SpindleSpeed, TorchAxis, PowerSource, Peer } cnc = CncOn;
+  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept, HeadSensor, SpindleSpeed, TorchAxis, PowerSource, Peer, InputWord, InputsUnmapped } cnc = CncOn;
   // cnc spindle: code 0 the target speed, 1 the actual speed; value, or fails
+  // cnc inputs: code the word's offset, results its inputs and the mask mapped
   std::string service;          // cnc answers: the service
   std::vector<int64_t> results;  // cnc answers: its next results, in turn
   std::vector<std::string> words;  // cnc torch, cnc hqc: the setting of a peripheral, as written
