@@ -4,6 +4,7 @@
 // analogue inputs at 0. After the init scans the host writes the image from
 // the machine's inputs; an input it does not map keeps its preset.
 #include "link/customer.h"
+#include "link/masks.h"
 #include "link/shm.h"
 #include "link/tasks.h"
 #include "shared/DATI_PLC.h"
@@ -16,12 +17,8 @@ namespace {
 inline constexpr uint32_t kIngressiLogici = 0x16780;
 inline constexpr unsigned kParole = 17;
 
-constexpr uint16_t bit(unsigned b) { return static_cast<uint16_t>(1u << b); }
-constexpr uint16_t bits(unsigned first, unsigned last) {
-  uint16_t m = 0;
-  for (unsigned b = first; b <= last; ++b) m = static_cast<uint16_t>(m | bit(b));
-  return m;
-}
+using mask::bit;
+using mask::bits;
 inline constexpr uint16_t kNessuno = 0;
 
 // The presets of one word: the bits copied from FixToOne and those copied

@@ -7,6 +7,7 @@
 // The four lists below are the complete inputs of each bit; a task that
 // raises one of these flags relies on them for its effect on the CNC.
 #include "link/conventions.h"
+#include "link/masks.h"
 #include "link/tasks.h"
 
 namespace plc {
@@ -31,10 +32,7 @@ struct Flag {
   constexpr Flag(Value<T> v, uint16_t bits = 0xffff) : area(v.area), offset(v.offset), mask(bits), bytes(2) {}
 };
 
-// Bits first to last of a word.
-constexpr uint16_t bits(unsigned first, unsigned last) {
-  return static_cast<uint16_t>((0xffffu >> (15 - last)) & (0xffffu << first));
-}
+using mask::bits;
 constexpr Bit run_bit(Timer t) { return TimerRun(t.number); }
 constexpr Bit done_bit(Timer t) { return TimerDone(t.number); }
 
