@@ -82,13 +82,6 @@ constexpr Sorgente kSorgente2{kTorcia2, kTorcia1, PowerSource2NodeCfg, PowerSour
                           TorciaOn2, M50Pendente2, UscitaMarcatura2, stRxCEBORA2, stTxCEBORA2,
                           EsitoCeboraHQC_GetRxData_2, esitoTrasmissioneCeb2};
 
-// Bit n of a word field.
-bool bit_of(UWord w, unsigned n) { return (static_cast<uint16_t>(w) >> n) & 1u; }
-void set_bit_of(UWord w, unsigned n, bool on) {
-  const uint16_t v = w;
-  set(w, static_cast<uint16_t>(on ? (v | (1u << n)) : (v & ~(1u << n))));
-}
-
 // The error code a source reports: the high byte of its status word.
 uint8_t codice(const Sorgente& s) { return static_cast<uint8_t>(static_cast<uint16_t>(s.stato) >> 8); }
 
@@ -154,14 +147,14 @@ void sorgente(const Sorgente& s, int16_t tecnologia) {
   } else if (MacchinaAccesa && errore != 0 && tecnologia == s.altra_tecnologia && !s.allarme_ricezione) {
     set(s.allarme, false);
     set(s.avviso, false);
-    set_bit_of(s.controllo, 11, false);
+    set(bit_of(s.controllo, 11), false);
   }
   if ((s.allarme || s.avviso) && (TastoReset || PowerSourceReset || !MacchinaAccesa || modo == 2.0))
-    set_bit_of(s.controllo, 11, true);
+    set(bit_of(s.controllo, 11), true);
   if ((s.allarme || s.avviso) && errore == 0) {
     set(s.allarme, false);
     set(s.avviso, false);
-    set_bit_of(s.controllo, 11, false);
+    set(bit_of(s.controllo, 11), false);
   }
 
   // 5. A reset clears the receive error.
@@ -169,12 +162,12 @@ void sorgente(const Sorgente& s, int16_t tecnologia) {
 
   // 6. The transmit record, unless blocked.
   if (!s.trasmissione_bloccata) {
-    set_bit_of(s.controllo, 0, s.torcia_on);
-    set_bit_of(s.controllo, 1, s.configurata);
-    set_bit_of(s.controllo, 7, true);
-    set_bit_of(s.parola3, 8, UscitaVelocitaSottoSoglia);
-    set_bit_of(s.parola3, 9, s.m50_pendente);
-    set_bit_of(s.parola3, 10, s.marcatura);
+    set(bit_of(s.controllo, 0), s.torcia_on);
+    set(bit_of(s.controllo, 1), s.configurata);
+    set(bit_of(s.controllo, 7), true);
+    set(bit_of(s.parola3, 8), UscitaVelocitaSottoSoglia);
+    set(bit_of(s.parola3, 9), s.m50_pendente);
+    set(bit_of(s.parola3, 10), s.marcatura);
     const uint8_t* blocco = at(Area::DATI_PLC, s.trasmissione);
     for (unsigned k = 0; k < sizeof s.tx.bytes; ++k) s.tx.bytes[k] = blocco[k];
     s.esito_tx = CeboraHQC_SetTxData(static_cast<uint16_t>(static_cast<int16_t>(s.indice)), s.tx);
@@ -231,8 +224,8 @@ void canale_download(int16_t tecnologia) {
   switch (PowerSourceDownloadStep) {
     case 0:
       if (PowerSourceDownloadPending && !PowerSourceStatusBusy && nessuna_non_trovata()) {
-        set_bit_of(PowerSource1Control, 2, false);
-        set_bit_of(PowerSource2Control, 2, false);
+        set(bit_of(PowerSource1Control, 2), false);
+        set(bit_of(PowerSource2Control, 2), false);
         set(PowerSourceDownloadStep, 100);
       }
       break;
@@ -290,10 +283,10 @@ void canale_download(int16_t tecnologia) {
       break;
     case 104:
       if (s1(tecnologia) && errore1 == 0) {
-        set_bit_of(PowerSource1Control, 2, true);
+        set(bit_of(PowerSource1Control, 2), true);
         if (bit_of(PowerSource1Status, 1)) set(PowerSourceDownloadStep, 105);
       } else if (s2(tecnologia) && errore2 == 0) {
-        set_bit_of(PowerSource2Control, 2, true);
+        set(bit_of(PowerSource2Control, 2), true);
         if (bit_of(PowerSource2Status, 1)) set(PowerSourceDownloadStep, 105);
       }
       break;

@@ -111,11 +111,6 @@ bool occupato() { return (CutDbStatusWord & 0x3e) != 0; }  // console busy: stat
 bool fuori_limite() { return AlmPowerSource1NotFound || AlmPowerSource2NotFound; }
 bool errori_generatori() { return WarnPowerSource1 || WarnPowerSource2 || AlmPowerSource1 || AlmPowerSource2; }
 
-void set_bit(UWord w, unsigned n, bool on) {
-  const uint16_t m = static_cast<uint16_t>(1u << n);
-  set(w, static_cast<uint16_t>(on ? (w | m) : (w & ~m)));
-}
-
 // 3. The edge of the CNC reset for the power-source links. Its memory is
 // the reset as a whole: a memory of bit 0 alone would see an even ResetCnc
 // as no reset and give an edge on every scan of it.
@@ -572,18 +567,18 @@ void comando(uint8_t l) {
   const bool libero = ConsensoCutDb && !CutDbRequestPending && PassoCaricoCutDb == Fermo &&
                       PassoRichiestaCutDb == Riposo;
   const bool trovati = !rete(l) || !fuori_limite();
-  for (unsigned b : kBitLiberi) set_bit(CutDbCommandWord, b, libero && trovati);
-  set_bit(CutDbCommandWord, 7, libero);
-  set_bit(CutDbCommandWord, 8, libero && TipoWaterJet != 0.0 && (CutDbProcessType & 0x8000) != 0);
-  set_bit(CutDbCommandWord, 9, libero && TipoOssi != 0.0 && (CutDbProcessType & 0x4000) != 0);
-  set_bit(CutDbCommandWord, 10, libero && TipoPlasma1 != 0.0 && l != 0);
+  for (unsigned b : kBitLiberi) set(bit_of(CutDbCommandWord, b), libero && trovati);
+  set(bit_of(CutDbCommandWord, 7), libero);
+  set(bit_of(CutDbCommandWord, 8), libero && TipoWaterJet != 0.0 && (CutDbProcessType & 0x8000) != 0);
+  set(bit_of(CutDbCommandWord, 9), libero && TipoOssi != 0.0 && (CutDbProcessType & 0x4000) != 0);
+  set(bit_of(CutDbCommandWord, 10), libero && TipoPlasma1 != 0.0 && l != 0);
   set(CutDbResetRequest, (reset_key_or_cnc() || CutDbResetRequest) && !CutDbResetAcknowledged);
 
   const int16_t t = TecnologiaAttiva;
-  set_bit(CutDbTorchState, 0, MacchinaAccesa && ConfermaSelezioneTorcia1);
-  set_bit(CutDbTorchState, 1, MacchinaAccesa && ConfermaSelezioneTorcia2);
-  set_bit(CutDbTorchState, 8, t == 1 || t == 6);
-  set_bit(CutDbTorchState, 9, t == 2 || t == 6);
+  set(bit_of(CutDbTorchState, 0), MacchinaAccesa && ConfermaSelezioneTorcia1);
+  set(bit_of(CutDbTorchState, 1), MacchinaAccesa && ConfermaSelezioneTorcia2);
+  set(bit_of(CutDbTorchState, 8), t == 1 || t == 6);
+  set(bit_of(CutDbTorchState, 9), t == 2 || t == 6);
 
   if (WaterjetSetRequest >= 1.0) {
     set(CutDbWaterjetSet, get(WaterjetSetRequest));

@@ -102,9 +102,9 @@ inline constexpr Richiesta kRichieste[] = {
 // A1: the record load's request for torch 2, which has no XPR300 link.
 inline constexpr uint16_t kTorcia2 = 200;
 
-bool richiesta(const Richiesta& r) { return (static_cast<uint16_t>(r.parola) >> r.bit) & 1u; }
+bool richiesta(const Richiesta& r) { return bit_of(r.parola, r.bit); }
 void fine(const Richiesta& r) {
-  set(r.parola, static_cast<uint16_t>(r.parola & ~(1u << r.bit)));
+  set(bit_of(r.parola, r.bit), false);
   set(EcatRwStep, uint16_t{0});
 }
 

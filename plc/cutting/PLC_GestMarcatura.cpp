@@ -178,8 +178,6 @@ void variante1() {
   set(UscitaMarcatura1, get(MarcaturaAttiva));
 }
 
-bool bit_of(UWord w, unsigned n) { return (static_cast<uint16_t>(w) >> n) & 1u; }
-
 // A source has taken its parameters over (diagnosis bit 5, status bit 5), in
 // marking mode or not (diagnosis bit 10).
 bool applicati(UWord stato, UWord diagnosi) { return bit_of(diagnosi, 5) && bit_of(stato, 5); }

@@ -12,9 +12,6 @@ namespace plc {
 
 namespace {
 
-// Extended code n while the CNC cycle is active.
-bool funzione_estesa_in_ciclo(uint16_t n) { return funzione_estesa(n) && CicloAttivo != 0; }
-
 // A selection push-button: each press toggles the torch's selection; the
 // machine going off deselects it.
 void selezione_da_pulsante(Bit pulsante, Bit fronte, Bit memoria, Bit selezionata) {

@@ -11,6 +11,7 @@
 // block of torch 1 and of torch 2. The plate contact is made at the end of
 // the scan, so the steps see the contact of the scan before.
 #include "link/conventions.h"
+#include "link/masks.h"
 #include "link/tasks.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_IOSIGNAL.h"
@@ -313,7 +314,7 @@ uint8_t numero(Value<PassoTipo2> passo) { return static_cast<uint8_t>(static_cas
 // The steps with the torch on the plate contact.
 bool in_contatto(PassoTipo2 p) { return p == Contatto || p == Distacco || p == FineDistacco; }
 
-bool jog_asse(uint16_t jog, uint16_t asse) { return (jog >> asse) & 1u; }
+using mask::has;
 
 // Moves, only while the host has handed the axis over, and never to a
 // target or at a feed that is not a finite number. True: accepted.
@@ -362,8 +363,8 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
           (cnc_reset() || CncInHold || (CncFermo && ModoManuale == 0))) {
         set(c.passo, Parcheggio);
       } else if (ModoCnc56 != 0 && della_tecnologia(c, tecnologia) &&
-                 (c.tasto_jog_piu || c.tasto_jog_meno || jog_asse(JogPiuAssi, c.asse) ||
-                  jog_asse(JogMenoAssi, c.asse))) {
+                 (c.tasto_jog_piu || c.tasto_jog_meno || has(JogPiuAssi, c.asse) ||
+                  has(JogMenoAssi, c.asse))) {
         set(c.passo, ProvaTastatura);
       }
       break;
@@ -500,8 +501,8 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
       break;
     case ProvaTastatura:
       set(c.richiesta_asse, 1);
-      set(c.jog_piu_plc, static_cast<int16_t>(c.tasto_jog_piu || jog_asse(JogPiuAssi, c.asse)));
-      set(c.jog_meno_plc, static_cast<int16_t>(c.tasto_jog_meno || jog_asse(JogMenoAssi, c.asse)));
+      set(c.jog_piu_plc, static_cast<int16_t>(c.tasto_jog_piu || has(JogPiuAssi, c.asse)));
+      set(c.jog_meno_plc, static_cast<int16_t>(c.tasto_jog_meno || has(JogMenoAssi, c.asse)));
       if (cnc_reset() || ModoCnc56 == 0 || !della_tecnologia(c, tecnologia)) {
         set(c.richiesta_asse, 0);
         set(c.jog_piu_plc, 0);
@@ -533,7 +534,7 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
 // neither while the torch is meant to touch the sheet, and no message while
 // the axis is jogged up.
 void supervisione_contatto(const Torcia& c) {
-  const bool su = (AsseJog != c.asse || JogPiuCnc == 0) && !jog_asse(JogPiuAssi, c.asse);
+  const bool su = (AsseJog != c.asse || JogPiuCnc == 0) && !has(JogPiuAssi, c.asse);
   const bool contatto = c.contatto && !in_contatto(c.passo);
   set(c.msg_contatto, MacchinaAccesa && ModoManuale != 0 && contatto && su);
   latch(c.allarme_contatto, MacchinaAccesa && ModoManuale == 0 && contatto, reset_key_or_cnc());
@@ -542,7 +543,7 @@ void supervisione_contatto(const Torcia& c) {
 
 // Collision supervision (the sensor is normally closed).
 void supervisione_collisione(const Torcia& c) {
-  const bool su = (AsseJog != c.asse || JogPiuCnc == 0) && !jog_asse(JogPiuAssi, c.asse);
+  const bool su = (AsseJog != c.asse || JogPiuCnc == 0) && !has(JogPiuAssi, c.asse);
   set(c.msg_collisione, MacchinaAccesa && ModoManuale != 0 && !c.sensore_collisione && su);
   latch(c.allarme_collisione, MacchinaAccesa && ModoManuale == 0 && !c.sensore_collisione, reset_key_or_cnc());
   if (!MacchinaAccesa) set(c.allarme_collisione, false);

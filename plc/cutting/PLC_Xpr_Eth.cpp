@@ -8,6 +8,7 @@
 // data are of interface type 10, before it works out PowerSourceReset: the
 // reset edge seen here is that of the scan before.
 #include "link/conventions.h"
+#include "link/masks.h"
 #include "link/tasks.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_VERRE.h"
@@ -38,7 +39,7 @@ inline constexpr uint16_t kBitComandi = (1u << 2) | (1u << 4) | (1u << 6) | (1u 
 inline constexpr uint16_t kLettureAvvio = (1u << 2) | (1u << 4) | (1u << 6) | (1u << 8) | (1u << 10);
 inline constexpr uint16_t kLettureRichieste = (1u << 2) | (1u << 4) | (1u << 10);
 
-bool bit_of(uint16_t w, unsigned n) { return (w >> n) & 1u; }
+using mask::has;
 
 // Torch 1 alone or both torches: the source of torch 1 is in use.
 bool tecnologia_torcia1() { return TecnologiaAttiva == 1 || TecnologiaAttiva == 6; }
@@ -79,7 +80,7 @@ void comandi() {
     case 60:
     case 70:
       for (const Comando& c : kComandi)
-        if (c.passo == StepXprCmd && !bit_of(EcatRwRequestA, c.bit)) set(StepXprCmd, uint8_t{Preso});
+        if (c.passo == StepXprCmd && !has(EcatRwRequestA, c.bit)) set(StepXprCmd, uint8_t{Preso});
       break;
     case Preso:
       set(CutDbRequestedRecord, CutDbRecordNumber);
@@ -124,10 +125,10 @@ void PLC_Xpr_Eth() {
     if (r1 < 0) stato = 0;
   }
   set(XprStatusWord, stato);
-  set(ArcoOk1, bit_of(stato, 0));
-  set(ContattoAlternativo1, bit_of(stato, 8));
+  set(ArcoOk1, has(stato, 0));
+  set(ContattoAlternativo1, has(stato, 8));
   set(PowerSourceMachineState,
-      static_cast<uint16_t>(bit_of(stato, 2) ? (PowerSourceMachineState | 4u) : (PowerSourceMachineState & ~4u)));
+      static_cast<uint16_t>(has(stato, 2) ? (PowerSourceMachineState | 4u) : (PowerSourceMachineState & ~4u)));
   set(XprStatusCopy, static_cast<int16_t>(stato));
 
   // 3. The arc voltage while the torch burns.
@@ -155,7 +156,7 @@ void PLC_Xpr_Eth() {
   if (configurazione) set(EcatRwRequestB, static_cast<uint16_t>(EcatRwRequestB | kLettureAvvio));
 
   // 7. The console asks for the information again.
-  if (bit_of(CutDbStatusWord, 14) && XprInfoRefresh)
+  if (has(CutDbStatusWord, 14) && XprInfoRefresh)
     set(EcatRwRequestB, static_cast<uint16_t>(EcatRwRequestB | kLettureRichieste));
 
   // 8. A reset during a command withdraws the command requests and
@@ -177,7 +178,7 @@ void PLC_Xpr_Eth() {
   // 11. A fault of the source: its system information as the parameter,
   // given once, as the alarm or the message rises.
   const double modo = PowerSourceAlarmMode;
-  if (modo_allarme() && MacchinaAccesa && bit_of(stato, 10) && tecnologia_torcia1() && !AlmPowerSource1RxError) {
+  if (modo_allarme() && MacchinaAccesa && has(stato, 10) && tecnologia_torcia1() && !AlmPowerSource1RxError) {
     const Bit bersaglio = modo == 0.0 ? AlmPowerSource1 : WarnPowerSource1;
     if (!bersaglio) {
       as_addint(0, static_cast<int16_t>(static_cast<uint16_t>(XprSystemInfo)));
@@ -187,7 +188,7 @@ void PLC_Xpr_Eth() {
 
   // 12.
   if ((AlmPowerSource1 || WarnPowerSource1) &&
-      (TastoReset || PowerSourceReset || !MacchinaAccesa || (modo == 2.0 && !bit_of(stato, 10)))) {
+      (TastoReset || PowerSourceReset || !MacchinaAccesa || (modo == 2.0 && !has(stato, 10)))) {
     set(AlmPowerSource1, false);
     set(WarnPowerSource1, false);
   }

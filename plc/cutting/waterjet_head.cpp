@@ -10,7 +10,6 @@ namespace plc::wj {
 
 bool tecnologia_wj() { return TecnologiaAttiva == 4; }
 bool inibizione() { return MessaggioConsensoProcesso || AllarmeConsensoProcesso; }
-bool funzione_estesa_in_ciclo(uint16_t n) { return funzione_estesa(n) && CicloAttivo != 0; }
 
 // A distance or path that is not a number is never within it.
 bool entro(double distanza) {
@@ -138,8 +137,7 @@ void contatori_eventi() {
   const bool ingresso5 = raggiunto(ContatoreWj1Attivo, PresetContatore1Wj, ContatoreEventiWj1) ||
                          raggiunto(ContatoreWj2Attivo, PresetContatore2Wj, ContatoreEventiWj2) ||
                          (AttesaM36 && TastoReset);
-  const uint16_t ingressi = IngressiCnc;
-  set(IngressiCnc, static_cast<uint16_t>(ingresso5 ? (ingressi | 0x20u) : (ingressi & ~0x20u)));
+  set(bit_of(IngressiCnc, 5), ingresso5);
 }
 
 void taglio() {

@@ -31,6 +31,8 @@ inline bool funzione(uint8_t n) { return StrobeFunzione && CodiceFunzione == n; 
 inline bool funzione_in_ciclo(uint8_t n) { return funzione(n) && CicloAttivo != 0; }
 // Channel B: extended function n is present.
 inline bool funzione_estesa(uint16_t n) { return StrobeFunzioneEstesa && CodiceFunzioneEstesa == n; }
+// Channel B while the CNC cycle is active.
+inline bool funzione_estesa_in_ciclo(uint16_t n) { return funzione_estesa(n) && CicloAttivo != 0; }
 
 // Resets. Each rule names the one it means:
 // the reset key of the CNC keyboard or a CNC reset (the usual reset of an

@@ -102,6 +102,13 @@ consteval Bit make_bit_of(Value<T> word, unsigned bit) {
   return make_bit(word.area, word.offset, bit);
 }
 
+// Bit n of a word or byte, for a bit number known only at run time (below
+// the width of the field).
+template <class T>
+constexpr Bit bit_of(Value<T> word, unsigned n) {
+  return Bit{word.area, word.offset, static_cast<uint8_t>(n)};
+}
+
 // A step of a step sequence: one byte whose values are the named steps of
 // the enumeration S (0 = idle). Any byte value is a valid S, so a step number
 // that no step handles is read without harm and does nothing.

@@ -12,4 +12,7 @@ constexpr uint16_t bits(unsigned first, unsigned last) {
   return static_cast<uint16_t>((0xffffu >> (15 - last)) & (0xffffu << first));
 }
 
+// Bit n (0 to 15) of a word's value.
+constexpr bool has(uint16_t word, unsigned n) { return ((word >> n) & 1u) != 0; }
+
 }  // namespace plc::mask

@@ -11,6 +11,7 @@
 // AssiGuasto carries a fault from one scan to the hold mask of the next: a
 // fault that rises on a scan holds its axis from the scan after.
 #include "link/conventions.h"
+#include "link/masks.h"
 #include "link/numeric.h"
 #include "link/tasks.h"
 #include "shared/N_CANCEL.h"
@@ -25,10 +26,7 @@ namespace plc {
 
 namespace {
 
-// Bit k of a word or a byte, for a bit number known only at run time.
-constexpr Bit bit(UWord w, unsigned k) { return Bit{w.area, w.offset, static_cast<uint8_t>(k)}; }
-constexpr Bit bit(Byte b, unsigned k) { return Bit{b.area, b.offset, static_cast<uint8_t>(k)}; }
-bool has(uint16_t word, unsigned k) { return ((word >> k) & 1u) != 0; }
+using mask::has;
 
 // Bits of StatoAzionamento and ComandoAzionamento.
 constexpr unsigned kPotenza = 5, kOk = 6, kAbilitato = 7, kResetGuasto = 6;
@@ -325,7 +323,7 @@ void PLC_Axes() {
   // fault of the previous scan; but never an axis the PLC side drives.
   const bool hold = HoldPlc != 0 || HoldAssiCnc != 0 || CncInHold;
   for (const Asse& a : kAssiInOrdine)
-    set(bit(AssiStop, a.n), (hold || has(AssiGuasto, a.n)) && !guidato_dal_plc(a.n));
+    set(bit_of(AssiStop, a.n), (hold || has(AssiGuasto, a.n)) && !guidato_dal_plc(a.n));
   hldfre();
   idddrive();
 
@@ -352,16 +350,16 @@ void PLC_Axes() {
   for (unsigned n = 0; n < 14; ++n) {
     if (!has(AssiDrive300, n)) continue;
     const Azionamento& d = kAzionamenti[n];
-    set(bit(d.stato, kOk), d.ok);
-    set(bit(d.stato, kPotenza), n == 9 ? AbilitaMandrino : PotenzaAzionamenti);
-    set(bit(d.stato, kAbilitato), bit(d.comando, kAbilitaAzionamento));
+    set(bit_of(d.stato, kOk), d.ok);
+    set(bit_of(d.stato, kPotenza), n == 9 ? AbilitaMandrino : PotenzaAzionamenti);
+    set(bit_of(d.stato, kAbilitato), bit_of(d.comando, kAbilitaAzionamento));
   }
   for (unsigned n = 0; n < 14; ++n) {
     if (!has(ForzaAzionamentoOk, n)) continue;
     const Azionamento& d = kAzionamenti[n];
-    set(bit(d.stato, kOk), true);
-    set(bit(d.stato, kPotenza), n == 9 ? AbilitaMandrino : PotenzaAzionamenti);
-    set(bit(d.stato, kAbilitato), bit(d.comando, kAbilitaAzionamento));
+    set(bit_of(d.stato, kOk), true);
+    set(bit_of(d.stato, kPotenza), n == 9 ? AbilitaMandrino : PotenzaAzionamenti);
+    set(bit_of(d.stato, kAbilitato), bit_of(d.comando, kAbilitaAzionamento));
   }
 
   // 4. Drive power, with the machine on and no axis alarm.
@@ -369,7 +367,7 @@ void PLC_Axes() {
 
   // 5. Drives ready 1 s after every drive of the axis set reports power.
   bool alimentati = true;
-  for (const Asse& a : kAssiInOrdine) alimentati = alimentati && bit(kAzionamenti[a.n].stato, kPotenza);
+  for (const Asse& a : kAssiInOrdine) alimentati = alimentati && bit_of(kAzionamenti[a.n].stato, kPotenza);
   run(TimerAzionamentiPronti, PotenzaAzionamenti && !AllarmeAssi && alimentati);
   set(AzionamentiPronti, done(TimerAzionamentiPronti) && MacchinaAccesa);
 
@@ -378,12 +376,12 @@ void PLC_Axes() {
   // service switch.
   for (const Asse& a : kAssiInOrdine) {
     const Azionamento& d = kAzionamenti[a.n];
-    set(bit(AssiRichiestaAbilitazione, a.n), MacchinaAccesa && AzionamentiPronti);
-    set(bit(a.comando, kResetGuasto), cnc_reset() && !bit(d.stato, kOk));
+    set(bit_of(AssiRichiestaAbilitazione, a.n), MacchinaAccesa && AzionamentiPronti);
+    set(bit_of(a.comando, kResetGuasto), cnc_reset() && !bit_of(d.stato, kOk));
     run(a.timer, has(AssiAbilitati, a.n));
-    set(bit(AssiGuasto, a.n),
-        !done(a.timer) || !bit(d.stato, kAbilitato) || has(AssiBloccati, a.n) || a.guasto());
-    set(bit(d.comando, kServizio), SelettoreServizioAssi);
+    set(bit_of(AssiGuasto, a.n),
+        !done(a.timer) || !bit_of(d.stato, kAbilitato) || has(AssiBloccati, a.n) || a.guasto());
+    set(bit_of(d.comando, kServizio), SelettoreServizioAssi);
   }
 
   // 7.
@@ -396,7 +394,7 @@ void PLC_Axes() {
     const bool abilita = a.frenato ? off_delay(a.timer) : has(AssiAbilitati, a.n);
     set(a.abilita, abilita);
     if (a.frenato) set(a.freno, done(a.timer));
-    set(bit(kAzionamenti[a.n].comando, kAbilitaAzionamento), abilita);
+    set(bit_of(kAzionamenti[a.n].comando, kAbilitaAzionamento), abilita);
   }
 
   // 9.
@@ -408,7 +406,7 @@ void PLC_Axes() {
   // 1. Drive faults, latched until a reset with the drive OK again.
   for (uint8_t k : kOrdineAllarmi) {
     const Asse& a = kAssiInOrdine[k];
-    latch_on(a.allarme, !bit(kAzionamenti[a.n].stato, kOk));
+    latch_on(a.allarme, !bit_of(kAzionamenti[a.n].stato, kOk));
   }
 
   // 2-4. The external push-button and the axes input. While the drive-OK

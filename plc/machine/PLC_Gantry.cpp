@@ -34,8 +34,6 @@ char str1[64];
 using W = PassiScritturaGantry;
 using L = PassiLetturaGantry;
 
-bool funzione_estesa_in_ciclo(uint16_t n) { return CicloAttivo != 0 && funzione_estesa(n); }
-
 // The line of the offset: false when it cannot be a number of three
 // decimals (not a number, or too large).
 bool riga(double v, uint16_t& lunghezza) {

@@ -19,10 +19,6 @@ inline constexpr unsigned kCarrelli = 12;
 inline constexpr uint32_t kIngressiCarrelli = 0x1678e;
 inline constexpr uint32_t kUsciteCarrelli = 0x167b0;
 
-constexpr Bit bit_contato(uint32_t base, unsigned n) {
-  return Bit{Area::DATI_PLC, base + 2u * (n / 16u), static_cast<uint8_t>(n % 16u)};
-}
-constexpr Bit bit_parola(UWord w, unsigned k) { return Bit{w.area, w.offset, static_cast<uint8_t>(k)}; }
 
 // One group of carriages: what differs between the two is data.
 struct Gruppo {
@@ -53,11 +49,9 @@ constexpr Gruppo kGruppo2{87,          88,           89,
                           AllarmeSensoriCarrelli2, 25, 34};
 
 // Input of carriage k (1 to 12); outputs of carriage k (0 to 11).
-constexpr Bit ingresso(const Gruppo& g, unsigned k) { return bit_contato(kIngressiCarrelli, g.primo_ingresso + 2u * (k - 1)); }
-constexpr Bit uscita_primo(const Gruppo& g, unsigned k) { return bit_contato(kUsciteCarrelli, g.prima_uscita + 2u * k); }
-constexpr Bit uscita_secondo(const Gruppo& g, unsigned k) { return bit_contato(kUsciteCarrelli, g.prima_uscita + 2u * k + 1u); }
-
-bool estesa_in_ciclo(uint16_t c) { return funzione_estesa(c) && CicloAttivo != 0; }
+constexpr Bit ingresso(const Gruppo& g, unsigned k) { return bank_bit(kIngressiCarrelli, g.primo_ingresso + 2u * (k - 1)); }
+constexpr Bit uscita_primo(const Gruppo& g, unsigned k) { return bank_bit(kUsciteCarrelli, g.prima_uscita + 2u * k); }
+constexpr Bit uscita_secondo(const Gruppo& g, unsigned k) { return bank_bit(kUsciteCarrelli, g.prima_uscita + 2u * k + 1u); }
 
 bool manca_ingresso(const Gruppo& g) {
   for (unsigned k = 1; k <= kCarrelli; ++k)
@@ -74,8 +68,8 @@ void comanda(const Gruppo& g, bool primo, bool secondo) {
     set(g.secondo, static_cast<uint16_t>(secondo ? 0xffffu : 0u));
   } else if (p >= 1 && p <= static_cast<int16_t>(kCarrelli)) {
     const unsigned k = static_cast<unsigned>(p - 1);
-    set(bit_parola(g.primo, k), primo);
-    set(bit_parola(g.secondo, k), secondo);
+    set(bit_of(g.primo, k), primo);
+    set(bit_of(g.secondo, k), secondo);
   }
 }
 
@@ -86,19 +80,19 @@ void gruppo(const Gruppo& g) {
   if (funzione_in_ciclo(g.spento)) comanda(g, false, false);
 
   // 2.
-  if (estesa_in_ciclo(g.modo_on)) set(g.modo, true);
-  if (estesa_in_ciclo(g.modo_off) || cnc_reset() || !MacchinaAccesa) set(g.modo, false);
-  if (estesa_in_ciclo(g.ingressi_on)) set(g.modo_ingressi, true);
-  if (estesa_in_ciclo(g.ingressi_off) || cnc_reset() || !MacchinaAccesa) set(g.modo_ingressi, false);
+  if (funzione_estesa_in_ciclo(g.modo_on)) set(g.modo, true);
+  if (funzione_estesa_in_ciclo(g.modo_off) || cnc_reset() || !MacchinaAccesa) set(g.modo, false);
+  if (funzione_estesa_in_ciclo(g.ingressi_on)) set(g.modo_ingressi, true);
+  if (funzione_estesa_in_ciclo(g.ingressi_off) || cnc_reset() || !MacchinaAccesa) set(g.modo_ingressi, false);
 
   // 3. Each carriage engages on its input once the one before it is
   // engaged, on this scan too; the chain never disengages.
   if (g.modo_ingressi && MacchinaAccesa) {
     for (unsigned k = 1; k <= kCarrelli; ++k) {
-      const bool precedente = k == 1 || bit_parola(g.primo, k - 2);
+      const bool precedente = k == 1 || bit_of(g.primo, k - 2);
       if (precedente && ingresso(g, k)) {
-        set(bit_parola(g.primo, k - 1), true);
-        set(bit_parola(g.secondo, k - 1), false);
+        set(bit_of(g.primo, k - 1), true);
+        set(bit_of(g.secondo, k - 1), false);
       }
     }
   }
@@ -115,8 +109,8 @@ void gruppo(const Gruppo& g) {
 
   // 6.
   for (unsigned k = 0; k < kCarrelli; ++k) {
-    set(uscita_primo(g, k), bit_parola(g.primo, k));
-    set(uscita_secondo(g, k), bit_parola(g.secondo, k));
+    set(uscita_primo(g, k), bit_of(g.primo, k));
+    set(uscita_secondo(g, k), bit_of(g.secondo, k));
   }
 }
 
@@ -124,7 +118,7 @@ void gruppo(const Gruppo& g) {
 // machine goes off, a CNC reset, or the reset key with every input present.
 void sensori(const Gruppo& g) {
   const bool manca = manca_ingresso(g);
-  if (estesa_in_ciclo(g.controllo_sensori) && manca) set(g.allarme_sensori, true);
+  if (funzione_estesa_in_ciclo(g.controllo_sensori) && manca) set(g.allarme_sensori, true);
   set(g.allarme_sensori, g.allarme_sensori && MacchinaAccesa && !cnc_reset() && (!TastoReset || manca));
 }
 

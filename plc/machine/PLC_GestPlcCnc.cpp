@@ -51,7 +51,7 @@ inline constexpr StatusBit kPlcStatus2[] = {
 
 template <size_t N>
 void write_bits(Word word, const StatusBit (&list)[N]) {
-  for (const StatusBit& b : list) set(Bit{word.area, word.offset, b.bit}, b.value());
+  for (const StatusBit& b : list) set(bit_of(word, b.bit), b.value());
 }
 
 }  // namespace

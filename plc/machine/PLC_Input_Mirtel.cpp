@@ -3,6 +3,7 @@
 // operation start at 1, push-buttons and optional signals at 0, and the
 // analogue inputs at 0. After the init scans the host writes the image from
 // the machine's inputs; an input it does not map keeps its preset.
+#include "link/banks.h"
 #include "link/customer.h"
 #include "link/masks.h"
 #include "link/shm.h"
@@ -97,7 +98,7 @@ static_assert(tabella_coerente());
 // Each bit of `maschera` of a word takes bit 0 of `sorgente`, one bit at a time.
 void copia_bit(uint32_t parola, uint16_t maschera, uint16_t sorgente) {
   for (unsigned b = 0; b < 16; ++b)
-    if ((maschera & bit(b)) != 0) set(Bit{Area::DATI_PLC, parola, static_cast<uint8_t>(b)}, (sorgente & 1u) != 0);
+    if ((maschera & bit(b)) != 0) set(bank_bit(parola, b), (sorgente & 1u) != 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // state, and the panel's jog keys turned into the CNC's jog keys through the
 // key mailbox. The PLC's direct jog comes last, on scans with ModoJog = 1.0.
 #include "link/conventions.h"
+#include "link/masks.h"
 #include "link/tasks.h"
 #include "shared/N_VERRE.h"
 #include "shared/syn_dat.h"
@@ -152,8 +153,7 @@ inline constexpr Double kVelJogAsse[16] = {
     VelJogAsse8,  VelJogAsse9,  VelJogAsse10, VelJogAsse11, VelJogAsse12, VelJogAsse13, VelJogAsse14, VelJogAsse15,
 };
 
-constexpr Bit bit(UWord w, unsigned k) { return Bit{w.area, w.offset, static_cast<uint8_t>(k)}; }
-bool has(uint16_t word, unsigned k) { return ((word >> k) & 1u) != 0; }
+using mask::has;
 
 // The three groups of axes by their jog feed: the plane, the heads, the
 // auxiliary axes. Axes 3, 9, 14 and 15 get no feed here.
@@ -203,15 +203,15 @@ void jog_diretto() {
 
   // 4. The panel's jog keys, in manual, unless the host blocks the direction.
   for (const IngressiJog& t : kIngressiJog) {
-    set(bit(JogPiuAssi, t.asse), ModoManuale != 0 && !has(FinecorsaPiuAssi, t.asse) && t.piu);
-    set(bit(JogMenoAssi, t.asse), ModoManuale != 0 && !has(FinecorsaMenoAssi, t.asse) && t.meno);
+    set(bit_of(JogPiuAssi, t.asse), ModoManuale != 0 && !has(FinecorsaPiuAssi, t.asse) && t.piu);
+    set(bit_of(JogMenoAssi, t.asse), ModoManuale != 0 && !has(FinecorsaMenoAssi, t.asse) && t.meno);
   }
   // The axes with no jog key have no key request either: without it, the
   // request a joystick channel left there would stand after the joystick is
   // released, and the axis would go on moving.
   for (uint8_t asse : kAssiSenzaTasti) {
-    set(bit(JogPiuAssi, asse), false);
-    set(bit(JogMenoAssi, asse), false);
+    set(bit_of(JogPiuAssi, asse), false);
+    set(bit_of(JogMenoAssi, asse), false);
   }
 
   // 5. The joystick channels, in any mode; a later channel on the same axis
@@ -221,8 +221,8 @@ void jog_diretto() {
     const bool piu = has(DirezioniJoystick, c.piu), meno = has(DirezioniJoystick, c.meno);
     if (asse > 15 || !(piu || meno)) continue;
     set(kVelJogAsse[asse], c.velocita);
-    set(bit(JogPiuAssi, asse), piu && !has(FinecorsaPiuAssi, asse));
-    set(bit(JogMenoAssi, asse), meno && !has(FinecorsaMenoAssi, asse));
+    set(bit_of(JogPiuAssi, asse), piu && !has(FinecorsaPiuAssi, asse));
+    set(bit_of(JogMenoAssi, asse), meno && !has(FinecorsaMenoAssi, asse));
   }
 
   // 6. While the PLC jogs, the jog axis is 15 for the CNC and the screens.
