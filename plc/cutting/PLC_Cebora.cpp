@@ -216,8 +216,7 @@ void canale_download(int16_t tecnologia) {
     if (passo == 101) set(PowerSourceStatusStep, 10);
   }
   // 3. The request's rising edge makes the download pending.
-  set(PowerSourceDownloadEdge, PowerSourceDownloadRequest && !PowerSourceDownloadMem);
-  set(PowerSourceDownloadMem, PowerSourceDownloadRequest);
+  set(PowerSourceDownloadEdge, edge(PowerSourceDownloadRequest, PowerSourceDownloadMem));
   if (PowerSourceDownloadEdge) set(PowerSourceDownloadPending, true);
 
   const uint8_t errore1 = codice(kSorgente1), errore2 = codice(kSorgente2);

@@ -115,8 +115,7 @@ bool errori_generatori() { return WarnPowerSource1 || WarnPowerSource2 || AlmPow
 // the reset as a whole: a memory of bit 0 alone would see an even ResetCnc
 // as no reset and give an edge on every scan of it.
 void fronte_reset() {
-  set(PowerSourceReset, cnc_reset() && !MemoriaPowerSourceReset);
-  set(MemoriaPowerSourceReset, cnc_reset());
+  set(PowerSourceReset, edge(cnc_reset(), MemoriaPowerSourceReset));
 }
 
 // 5. The process the delivered data are for.
@@ -194,8 +193,7 @@ void richiesta(uint8_t l) {
   // Function 170 asks for a record once, on the scan it appears: a strobe
   // still there after the request has ended asks for nothing more.
   const bool f170 = funzione(170);
-  const bool nuova = f170 && !memoria_f170;
-  memoria_f170 = f170;
+  const bool nuova = edge(f170, memoria_f170);
   const uint16_t record = static_cast<uint16_t>(ParametroFunzione);
 
   // 1. Record numbers below 10000 are not records of the database.

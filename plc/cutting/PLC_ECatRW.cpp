@@ -212,7 +212,7 @@ void PLC_ECatRW() {
     set(AlmMailboxWrite, true);
   }
   // 3.
-  if (TastoReset || !MacchinaAccesa || ResetCnc != 0) {
+  if (reset_key_or_cnc() || !MacchinaAccesa) {
     set(AlmMailboxRead, false);
     set(AlmMailboxWrite, false);
     set(MsgXprTorcia2, false);

@@ -110,8 +110,7 @@ void PLC_GestWaterJetTipo_1() {
   set(AltaPressionePompa2, alta && due_pompe && TestaWj2Attiva);
 
   // 11. The fall of the pressure level.
-  set(FronteBassaPressione, MacchinaAccesa && !AltaPressione && !MemBassaPressione);
-  set(MemBassaPressione, !AltaPressione);
+  set(FronteBassaPressione, edge(!AltaPressione, MemBassaPressione) && MacchinaAccesa);
 
   // 12. Water off; the end of the cut as the scan before saw it.
   const bool fine_programma = funzione_in_ciclo(2);
@@ -175,9 +174,7 @@ void PLC_GestWaterJetTipo_1() {
   set(AcquaTesta2, !inibizione() && TestaWj2Attiva && AcquaTaglio && PompaOn);
 
   // 22. The start of the water of a head.
-  const bool acqua_teste = AcquaTesta1 || AcquaTesta2;
-  set(FronteAcqua, acqua_teste && !MemAcquaTeste);
-  set(MemAcquaTeste, acqua_teste);
+  set(FronteAcqua, edge(AcquaTesta1 || AcquaTesta2, MemAcquaTeste));
   run(TimerFronteAcqua, FronteAcqua || (running(TimerFronteAcqua) && !done(TimerFronteAcqua) && !cnc_reset() &&
                                         MacchinaAccesa));
 

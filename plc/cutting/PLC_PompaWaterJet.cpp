@@ -62,8 +62,7 @@ void pump_frame_first_part(PumpTask task) {
     set(ArrestoPompaInCorso, true);
   }
   // 4. One scan when PompaOn falls.
-  set(PompaAppenaFermata, !PompaOn && !MemPompaFerma);
-  set(MemPompaFerma, !PompaOn);
+  set(PompaAppenaFermata, edge(!PompaOn, MemPompaFerma));
   // 5. The stop holds the CNC while the stop pulses last.
   set(ArrestoPompaInCorso, ArrestoPompaInCorso && off_delay(TimerImpulsoPompa1));
   // 6. T38: the start pulse of pump 1 until done, the stop pulses while its

@@ -173,7 +173,7 @@ void PLC_Xpr_Eth() {
   // 6 as well, where the record load would command it.
   set(AlmPowerSource1NotFound,
       MacchinaAccesa && ((PowerSource1Index < 0 && tecnologia_torcia1()) ||
-                         (AlmPowerSource1NotFound && !TastoReset && ResetCnc == 0)));
+                         (AlmPowerSource1NotFound && !reset_key_or_cnc())));
 
   // 11. A fault of the source: its system information as the parameter,
   // given once, as the alarm or the message rises.
@@ -194,7 +194,7 @@ void PLC_Xpr_Eth() {
   }
 
   // 13. The transfers that failed.
-  const bool azzera = TastoReset || !MacchinaAccesa || ResetCnc != 0;
+  const bool azzera = reset_key_or_cnc() || !MacchinaAccesa;
   if (r1 < 0) set(AlmPowerSource1StatusRead, true);
   if (azzera) set(AlmPowerSource1StatusRead, false);
   if (r2 < 0) set(AlmPowerSource1RxError, true);

@@ -73,9 +73,7 @@ inline constexpr const Testa* kTeste[] = {&kTesta1, &kTesta2};
 // A head switches on by M22 with its number or by its selector turning on,
 // off by M23 with its number, and is held off while its selector is off.
 void selezione(const Testa& t, bool presente) {
-  const bool fronte = t.selettore && !t.mem_selettore;
-  set(t.fronte_selettore, fronte);
-  set(t.mem_selettore, t.selettore);
+  set(t.fronte_selettore, edge(t.selettore, t.mem_selettore));
   if (presente && ((funzione(22) && ParametroFunzione == t.parametro) || t.fronte_selettore)) set(t.attiva, true);
   if ((funzione(23) && ParametroFunzione == t.parametro) || !t.selettore) set(t.attiva, false);
 }
@@ -142,10 +140,8 @@ void contatori_eventi() {
 
 void taglio() {
   set(TaglioWaterJet, tecnologia_wj() && TaglioOn && !CncFermo);
-  set(InizioTaglioWj, TaglioWaterJet && !MemTaglioWj);
-  set(MemTaglioWj, TaglioWaterJet);
-  set(FineTaglioWj, !TaglioWaterJet && !MemNoTaglioWj);
-  set(MemNoTaglioWj, !TaglioWaterJet);
+  set(InizioTaglioWj, edge(TaglioWaterJet, MemTaglioWj));
+  set(FineTaglioWj, edge(!TaglioWaterJet, MemNoTaglioWj));
 }
 
 void secondo_mezzo_teste() {

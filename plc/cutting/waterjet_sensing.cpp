@@ -257,15 +257,11 @@ void tastatura(TipoTesta tipo) {
 
   // H20, H21. M197: head-1 height control on until M198, a sensing wait, a
   // head-1 request or a reset; M198 as the scan before saw it.
-  const bool m197 = funzione_in_ciclo(197);
-  set(FronteM197, m197 && !MemM197);
-  set(MemM197, m197);
+  set(FronteM197, edge(funzione_in_ciclo(197), MemM197));
   set(ModoM197, FronteM197 || (ModoM197 && !FronteM198 && MacchinaAccesa && !AttesaM61 && !ModoRitastatura &&
                                !AttesaM63 && !RichiestaTastatura1 && !cnc_reset()));
   // H22, H23. M198 for T71.
-  const bool m198 = funzione_in_ciclo(198);
-  set(FronteM198, m198 && !MemM198);
-  set(MemM198, m198);
+  set(FronteM198, edge(funzione_in_ciclo(198), MemM198));
   set(ModoM198, FronteM198 || (ModoM198 && !FronteM197 && MacchinaAccesa && !AttesaM61 && !ModoRitastatura &&
                                !AttesaM63 && !cnc_reset() && !done(TimerModoM198)));
   // H24.

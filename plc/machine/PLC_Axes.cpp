@@ -179,7 +179,7 @@ void aggiorna_lato(Bit stato13, Bit ingresso, Bit meno, Bit piu) {
 }
 
 // An alarm latched while the machine is on and no reset is pressed.
-void latch_on(Bit b, bool cond) { set(b, MacchinaAccesa && !cnc_reset() && !TastoReset && (cond || b)); }
+void latch_on(Bit b, bool cond) { set(b, MacchinaAccesa && !reset_key_or_cnc() && (cond || b)); }
 
 // The key-0x9b sequence (PassoRichiestaMdi), started at 10 by the screens.
 enum class PassiRichiestaMdi : uint8_t {
@@ -414,7 +414,7 @@ void PLC_Axes() {
   // a missing axes input then shows only its message.
   latch_on(AllarmeIngressoEsterno, !IngressoPulsanteEsterno);
   set(MancaIngressoAssi, !IngressoAssi && !AllarmeIngressoAssi);
-  set(AllarmeIngressoAssi, MacchinaAccesa && !cnc_reset() && !TastoReset && !IngressoAssiPresente &&
+  set(AllarmeIngressoAssi, MacchinaAccesa && !reset_key_or_cnc() && !IngressoAssiPresente &&
                                (!IngressoAssi || AllarmeIngressoAssi));
 
   // 5. The summary, the spindle drive alarm of the milling task included.
@@ -466,7 +466,7 @@ void PLC_Axes() {
   // machine (which runs at 1.0 only), when either machine asks to exchange
   // zone data, on the init scans, and again while the host refuses it.
   if (!AntiCollisioneEsclusa && DueMacchine == 1.0 &&
-      (PrimoCiclo != 0 || (static_cast<uint32_t>(StatoRemoto) >> 9 & 1u) != 0 || InviaDatiZona ||
+      (PrimoCiclo != 0 || RichiestaDatiDaRemoto || InviaDatiZona ||
        anticollisione_in_sospeso)) {
     double limite = 0.0;
     if (ZonaCondivisa1 || ZonaCondivisa2) anticollisione_in_sospeso = SetAxTravelLimitOff(1) != 0;
@@ -504,8 +504,7 @@ void PLC_Axes() {
   set(TestaCoerente, testa_coerente());
 
   // 8.
-  set(ModoCnc56Azzerato, ModoCnc56 == 0 && !ModoCnc56Nullo);
-  set(ModoCnc56Nullo, ModoCnc56 == 0);
+  set(ModoCnc56Azzerato, edge(ModoCnc56 == 0, ModoCnc56Nullo));
 
   // 9. The handwheel: in automatic on axes 0 and 1, or on axis 10 when its
   // tool agrees with the head, each set up twice a scan; with mode 56 off on

@@ -64,7 +64,7 @@ void PLC_ComLanRemoteCnc() {
   set(MemHeartbeat, HeartbeatVersoRemoto);
 
   // 5-6.
-  const bool acceso = MacchinaAccesa && !cnc_reset() && !TastoReset;
+  const bool acceso = MacchinaAccesa && !reset_key_or_cnc();
   set(AllarmeRemoto, acceso && (LinkEsclusoDaRemoto || AllarmeRemoto));
   set(AllarmeLinkRemoto,
       acceso && (AllarmeLinkRemoto || (!LinkRemotoEscluso && ContatoreWatchdogRemoto >= kWatchdog)));

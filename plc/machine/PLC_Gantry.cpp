@@ -26,7 +26,6 @@ double dis_gantry;
 // The record: 40 characters and a terminator that the host may not write.
 char leggi[41];
 uint16_t record;
-uint16_t numero;
 uint8_t record_rifiutati;
 // The line written: the number and CR LF.
 char str1[64];
@@ -99,7 +98,6 @@ void PLC_Gantry() {
       // Not while the file service is busy: a write still under way would
       // otherwise be overtaken, and the old file read back.
       if (IoplcOccupato != 0) break;
-      numero = 1;
       esito = static_cast<uint16_t>(IOPLCReadFile(kFile, 0, 1));
       if (esito == 0) {
         record_rifiutati = 0;

@@ -18,8 +18,7 @@ void PLC_GestZone() {
   if (ResetCncRemoto) set(RichiestaZona, false);
 
   // 3.
-  set(FronteZonaRemota, RichiestaZonaRemota && !MemZonaRemota);
-  set(MemZonaRemota, RichiestaZonaRemota);
+  set(FronteZonaRemota, edge(RichiestaZonaRemota, MemZonaRemota));
 
   // 4. The other side's rising request asks the CNC for routine 10; M121
   // alone sets only the latch.

@@ -89,8 +89,7 @@ void PLC_Keyboard() {
   // 3. The edge of the CNC reset, for the production log. Its memory is the
   // reset as a whole: a memory of bit 0 alone would see an even ResetCnc as
   // no reset and give an edge on every scan of it.
-  set(FronteResetCnc, cnc_reset() && !MemoriaResetCnc);
-  set(MemoriaResetCnc, cnc_reset());
+  set(FronteResetCnc, edge(cnc_reset(), MemoriaResetCnc));
 
   // 4.
   GestOvrCncMirt(0, 0, 0);

@@ -50,7 +50,7 @@ void PLC_LubrificazioneAssi() {
 
   // 6-7. No pressure at the end of the pulse; pressure still there more
   // than 30 counted seconds after it. Latched until a reset or a new pulse.
-  const bool tiene = !PompaLubrificazione && !TastoReset && ResetCnc == 0;
+  const bool tiene = !PompaLubrificazione && !reset_key_or_cnc();
   set(AllarmeLubrificazione, MacchinaAccesa && ((done(TimerLubrificazione) && !PressostatoLubrificazione) ||
                                                 (AllarmeLubrificazione && tiene)));
   set(AllarmePressostatoLubrificazione,

@@ -34,9 +34,7 @@ void tabelle_non_scritte() {
 
 void PLC_SaveCor() {
   // 1. The edge of function 181.
-  const bool m181 = funzione_in_ciclo(181);
-  set(FronteM181, m181 && !MemM181);
-  set(MemM181, m181);
+  set(FronteM181, edge(funzione_in_ciclo(181), MemM181));
 
   // 2. A reset or the machine-on input dropping abandons the point.
   if (cnc_reset() || !IngressoMacchinaAccesa) {
