@@ -48,8 +48,6 @@ constexpr int kFatto = 3;  // a CoE transfer done
 // The CoE objects read.
 constexpr uint16_t kInfo2800 = 0x2800, kInfo2801 = 0x2801, kStatoMacchina = 0x2802, kInfo2803 = 0x2803;
 
-inline constexpr int16_t kDueTorce = 6;
-
 // One power source: its fields in DATI_PLC and its records.
 struct Sorgente {
   int16_t tecnologia;        // the technology of its torch alone (6 is both)

@@ -50,12 +50,8 @@ enum class PassoCarico : uint8_t {
 };
 using enum PassoCarico;
 
-template <class S>
-consteval Value<S> steps_of(Byte b) {
-  return make_step<S>(b.area, b.offset);
-}
-inline constexpr Value<PassoRichiesta> PassoRichiestaCutDb = steps_of<PassoRichiesta>(CutDbRequestStep);
-inline constexpr Value<PassoCarico> PassoCaricoCutDb = steps_of<PassoCarico>(PassoCaricamentoCutDb);
+inline constexpr Value<PassoRichiesta> PassoRichiestaCutDb = make_step_of<PassoRichiesta>(CutDbRequestStep);
+inline constexpr Value<PassoCarico> PassoCaricoCutDb = make_step_of<PassoCarico>(PassoCaricamentoCutDb);
 
 constexpr Word word_at(uint32_t offset) { return Word{Area::DATI_PLC, offset}; }
 // f n: user double n of the record as mirrored; n is always one of the

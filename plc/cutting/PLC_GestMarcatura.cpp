@@ -26,7 +26,6 @@ namespace plc {
 
 namespace {
 
-inline constexpr int16_t kDueTorce = 6;  // technology: both torches
 inline constexpr unsigned kSfondamento = 7;  // index of the pierce height in a set
 
 // The marking values of a record: user doubles 100 to 108 as mirrored.

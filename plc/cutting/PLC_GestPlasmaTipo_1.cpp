@@ -7,6 +7,7 @@
 // for torch 1, 69 for torch 2).
 #include "link/conventions.h"
 #include "link/tasks.h"
+#include "cutting/percorso.h"
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
 
@@ -29,12 +30,8 @@ using enum PassoTipo1;
 
 // The step bytes of the two torches, read as the steps of this process type
 // (process type 2 keeps steps of its own in the same bytes).
-template <class S>
-consteval Value<S> steps_of(Byte b) {
-  return make_step<S>(b.area, b.offset);
-}
-inline constexpr Value<PassoTipo1> Passo1 = steps_of<PassoTipo1>(PassoPlasma1);
-inline constexpr Value<PassoTipo1> Passo2 = steps_of<PassoTipo1>(PassoPlasma2);
+inline constexpr Value<PassoTipo1> Passo1 = make_step_of<PassoTipo1>(PassoPlasma1);
+inline constexpr Value<PassoTipo1> Passo2 = make_step_of<PassoTipo1>(PassoPlasma2);
 
 // One torch: its fields, timers and machine variables, and the other
 // torch's fields that its rungs touch.
@@ -190,20 +187,12 @@ inline constexpr Torcia kTorcia2{
     .primo = false,
 };
 
-inline constexpr int16_t kDueTorce = 6;
-
 // The retries allowed: a value that is not a number allows none, so the
 // first ignition that times out fails instead of leaving the torch burning
 // without arc.
 double tentativi_ammessi() {
   const double n = NumeroTentativiAccensione;
   return n == n ? n : 0.0;
-}
-
-// Within the given distance of the end of the path.
-bool entro_fine_percorso(double distanza) {
-  const double residuo = PercorsoResiduo;
-  return distanza > 0.0 && 0.0 <= residuo && residuo <= distanza;
 }
 
 // The step machine of a torch: one transition per scan, on the step that

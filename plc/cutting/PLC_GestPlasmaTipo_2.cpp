@@ -13,6 +13,7 @@
 #include "link/conventions.h"
 #include "link/masks.h"
 #include "link/tasks.h"
+#include "cutting/percorso.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
@@ -53,14 +54,9 @@ using enum PassoTipo2;
 
 // The step bytes of the two torches, read as the steps of this process type
 // (process type 1 keeps steps of its own in the same bytes).
-template <class S>
-consteval Value<S> steps_of(Byte b) {
-  return make_step<S>(b.area, b.offset);
-}
-inline constexpr Value<PassoTipo2> Passo1 = steps_of<PassoTipo2>(PassoPlasma1);
-inline constexpr Value<PassoTipo2> Passo2 = steps_of<PassoTipo2>(PassoPlasma2);
+inline constexpr Value<PassoTipo2> Passo1 = make_step_of<PassoTipo2>(PassoPlasma1);
+inline constexpr Value<PassoTipo2> Passo2 = make_step_of<PassoTipo2>(PassoPlasma2);
 
-inline constexpr int16_t kDueTorce = 6;
 inline constexpr uint8_t kInterfacciaHqc = 8;
 inline constexpr double kNessunCampione = 10000.0;
 
@@ -294,12 +290,6 @@ double tentativi_ammessi() {
 }
 
 bool riprova() { return static_cast<double>(ContatoreTentativiAccensione) < tentativi_ammessi(); }
-
-// Within the given distance of the end of the path.
-bool entro_fine_percorso(double distanza) {
-  const double residuo = PercorsoResiduo;
-  return distanza > 0.0 && 0.0 <= residuo && residuo <= distanza;
-}
 
 // The axis of a torch stands at the absolute position p: not moving, and
 // within 0.1 of it. A position or target that is not a number is never

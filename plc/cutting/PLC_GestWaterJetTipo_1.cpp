@@ -5,6 +5,7 @@
 // supervises the heads and the second medium, counts the external events for
 // the part program, calls the pump dispatcher, and raises the end-of-path
 // slow-down.
+#include "cutting/percorso.h"
 #include "cutting/waterjet_head.h"
 #include "link/conventions.h"
 #include "link/numeric.h"
@@ -72,7 +73,7 @@ void PLC_GestWaterJetTipo_1() {
 
   // 3. The low pressure near the end of the path, to the end of the cut.
   set(DistanzaBassaPressioneAttiva, DistanzaBassaPressioneWj);
-  if (entro(DistanzaBassaPressioneAttiva)) set(FinePercorsoBassaPressione, true);
+  if (entro_fine_percorso(DistanzaBassaPressioneAttiva)) set(FinePercorsoBassaPressione, true);
   set(FinePercorsoBassaPressione, FinePercorsoBassaPressione && TaglioOn);
 
   // 4. M36 waits for the reset or extended code 2036.

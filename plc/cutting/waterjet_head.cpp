@@ -1,4 +1,5 @@
 // The rungs that the waterjet head processes of types 1 and 2 share.
+#include "cutting/percorso.h"
 #include "cutting/waterjet_head.h"
 
 #include "link/conventions.h"
@@ -11,11 +12,6 @@ namespace plc::wj {
 bool tecnologia_wj() { return TecnologiaAttiva == 4; }
 bool inibizione() { return MessaggioConsensoProcesso || AllarmeConsensoProcesso; }
 
-// A distance or path that is not a number is never within it.
-bool entro(double distanza) {
-  const double residuo = PercorsoResiduo;
-  return distanza > 0.0 && residuo >= 0.0 && residuo <= distanza;
-}
 
 void allarme(Bit a, bool condizione) { set(a, MacchinaAccesa && !reset_key_or_cnc() && (condizione || a)); }
 
@@ -193,7 +189,7 @@ void allarmi_teste() {
 }
 
 void fine_percorso() {
-  if (tecnologia_wj() && entro(DistanzaRallentamentoWj)) set(FinePercorsoWaterJet, true);
+  if (tecnologia_wj() && entro_fine_percorso(DistanzaRallentamentoWj)) set(FinePercorsoWaterJet, true);
   set(FinePercorsoWaterJet, tecnologia_wj() && FinePercorsoWaterJet && TaglioOn);
 }
 

@@ -12,8 +12,6 @@ namespace plc::wj {
 bool tecnologia_wj();
 // Process inhibit: the machine state withholds the process permission.
 bool inibizione();
-// A remaining path within a positive distance of the end of the path.
-bool entro(double distanza);
 // An alarm latched while the machine is on, until the reset key or a CNC
 // reset.
 void allarme(Bit a, bool condizione);

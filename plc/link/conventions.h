@@ -34,6 +34,9 @@ inline bool funzione_estesa(uint16_t n) { return StrobeFunzioneEstesa && CodiceF
 // Channel B while the CNC cycle is active.
 inline bool funzione_estesa_in_ciclo(uint16_t n) { return funzione_estesa(n) && CicloAttivo != 0; }
 
+// Technology 6 (TecnologiaAttiva): both plasma torches at once.
+inline constexpr int16_t kDueTorce = 6;
+
 // Resets. Each rule names the one it means:
 // the reset key of the CNC keyboard or a CNC reset (the usual reset of an
 // alarm latch);

@@ -118,6 +118,14 @@ consteval Value<S> make_step(Area a, uint32_t offset) {
   return make_value<S>(a, offset);
 }
 
+// A byte field read as the steps of S: a step byte declared as a plain byte
+// (in a shared list, or because two step sequences read it, each with steps
+// of its own).
+template <class S>
+consteval Value<S> make_step_of(Byte b) {
+  return make_step<S>(b.area, b.offset);
+}
+
 // A host timer, by its number in the banks (0 to 95).
 struct Timer {
   uint8_t number;
