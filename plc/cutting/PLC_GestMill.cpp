@@ -28,11 +28,6 @@ inline constexpr Bit AzionamentoMandrinoOk = make_bit_of(StatoAzionamento9, 6);
 // there.
 double* posto(Double v) { return static_cast<double*>(address_of(v)); }
 
-// A latched spindle alarm: set with the machine on while its cause lasts,
-// held until the reset key, a CNC reset or the machine off finds the cause
-// gone.
-void allarme(Bit a, bool causa) { set(a, MacchinaAccesa && !reset_key_or_cnc() && (causa || a)); }
-
 // One second more of spindle time. Each byte is carried once it is above 59,
 // the minutes whether or not the seconds carried on this pulse, so a value
 // above 59 found in the retentive memory is carried on the next pulse. The
@@ -93,10 +88,10 @@ void PLC_GestMill() {
   set(MsgMandrinoNonPronto, MacchinaAccesa && !MandrinoPronto && PresenzaFresa > 0.0);
 
   // 9. The drive not OK.
-  allarme(AllarmeAzionamento9, !AzionamentoMandrinoOk);
+  latch_alarm(AllarmeAzionamento9, !AzionamentoMandrinoOk);
 
   // 10. The spindle requested without the process permission.
-  allarme(AllarmeConsensoMandrino, RichiestaMandrino && MessaggioConsensoProcesso);
+  latch_alarm(AllarmeConsensoMandrino, RichiestaMandrino && MessaggioConsensoProcesso);
 
   // 11. The summary, which removes the enable on the next scan.
   set(AllarmeMandrino, AllarmeConsensoMandrino || AllarmeAzionamento9);
@@ -124,7 +119,7 @@ void PLC_GestMill() {
   set(V1122, VariabileCnc4090);
 
   // 15. The spindle requested with the tool not clamped.
-  allarme(AllarmeBloccaggio, RichiestaMandrino && (!UtensileBloccato || StatoBloccaggio));
+  latch_alarm(AllarmeBloccaggio, RichiestaMandrino && (!UtensileBloccato || StatoBloccaggio));
 
   // 16. Running time.
   if (RichiestaMandrino && SecondPulse) un_secondo();

@@ -437,8 +437,7 @@ void PLC_GestOxy() {
   run(TimerFiammaFermaOssi, TempoFiammaFermaOssi > 0.0 && AssiFermi != 0 && GasPreriscaldo &&
                                 !UscitaAccensioneOssi && !PreriscaldoOssiInCorso && !SfondamentoOssiInCorso &&
                                 PassoOxy == passo::Riposo);
-  set(AllarmeFiammaFerma,
-      MacchinaAccesa && (done(TimerFiammaFermaOssi) || (AllarmeFiammaFerma && !reset_key_or_cnc())));
+  latch_alarm_past_reset(AllarmeFiammaFerma, done(TimerFiammaFermaOssi));
 
   // Stations 6. Heating-gas pressures: held at the full scale, then the
   // output of the gas or, evaluated after it, of the high preheat. A full

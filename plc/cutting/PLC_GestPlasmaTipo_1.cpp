@@ -417,8 +417,7 @@ void PLC_GestPlasmaTipo_1() {
   // 4. Arc lost during an established cut (values of the last scan).
   run(TimerPerditaArco, (TaglioInCorso1 && !ArcoOk1 && Passo1 == Riposo) ||
                             (TaglioInCorso2 && !ArcoOk2 && Passo2 == Riposo));
-  set(AllarmePerditaArco,
-      MacchinaAccesa && (done(TimerPerditaArco) || (AllarmePerditaArco && !reset_key_or_cnc())));
+  latch_alarm_past_reset(AllarmePerditaArco, done(TimerPerditaArco));
 
   // 5-29. Torch 1, then torch 2, which sees what torch 1 wrote.
   torcia(kTorcia1, tecnologia);

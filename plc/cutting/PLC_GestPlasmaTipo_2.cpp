@@ -758,8 +758,7 @@ void PLC_GestPlasmaTipo_2() {
   set(TorciaSenzaConsenso, (TorchEnabled1 && !ConsensoTorcia1) || (TorchEnabled2 && !ConsensoTorcia2));
   run(TimerPerditaArco, (TaglioInCorso1 && !ArcoOk1 && Passo1 == Riposo) ||
                             (TaglioInCorso2 && !ArcoOk2 && Passo2 == Riposo));
-  set(AllarmePerditaArco,
-      MacchinaAccesa && (done(TimerPerditaArco) || (AllarmePerditaArco && !reset_key_or_cnc())));
+  latch_alarm_past_reset(AllarmePerditaArco, done(TimerPerditaArco));
 
   // 5. The skip radius: the last sensing serves the next pierces until the
   // machine moves out of the radius (a distance that is not a number is out).

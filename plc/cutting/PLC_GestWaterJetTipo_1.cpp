@@ -217,7 +217,7 @@ void PLC_GestWaterJetTipo_1() {
   uscita_secondo_mezzo(kTesta2);
 
   // 31. The second medium not confirmed.
-  for (const Testa* t : kTeste) allarme(t->allarme_conferma, t->secondo_mezzo && !t->conferma);
+  for (const Testa* t : kTeste) latch_alarm(t->allarme_conferma, t->secondo_mezzo && !t->conferma);
 
   // 32.
   PLC_PompaWaterJet();

@@ -96,7 +96,7 @@ void pump_frame_final_part(PumpTask task) {
            (AllarmePompaInattiva && !PompaOn && !cnc_reset() && !AvvisoPompaInattiva)));
   // 11. The fault latch of pump 1, in the type-1 task.
   if (task == PumpTask::Tipo1)
-    set(AllarmeGuastoPompa1, MacchinaAccesa && !reset_key_or_cnc() && (GuastoPompa1 || AllarmeGuastoPompa1));
+    latch_alarm(AllarmeGuastoPompa1, GuastoPompa1);
   // 12. The pump alarm summary.
   set(AllarmePompa, AllarmeGuastoPompa2 || AllarmePompaInattiva || AvvisoPompaInattiva || AllarmeGuastoPompa1 ||
                         AllarmiPompa1 || AllarmiPompa2);

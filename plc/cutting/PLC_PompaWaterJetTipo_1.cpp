@@ -114,12 +114,6 @@ void registra(Corse& c, double& tempo) {
   }
 }
 
-// The latched alarm of a pump: set by its condition while the machine is on,
-// held until the reset key or a CNC reset.
-void allarme(Bit a, bool condizione) {
-  set(a, MacchinaAccesa && (condizione || (a && !reset_key_or_cnc())));
-}
-
 // The section of one pump. `serve`: pump 1 with one pump or with head 1
 // active, pump 2 with head 2 active; `testa_servita`: a head that this pump
 // feeds is active.
@@ -136,7 +130,7 @@ void sezione_pompa(const Pompa& p, Corse& c, bool serve, bool testa_servita) {
   // 3. Water requested, the pump not confirmed running; the fault latch.
   set(p.acqua_senza_pompa,
       MacchinaAccesa && (TaglioWaterJet || AcquaTaglio) && testa_servita && !(p.stato && in_marcia));
-  set(p.allarme_guasto, MacchinaAccesa && !reset_key_or_cnc() && (p.guasto || p.allarme_guasto));
+  latch_alarm(p.allarme_guasto, p.guasto);
   // 4. Start phase, then run phase.
   set(p.fase_avvio, in_marcia && !done(p.fase_avvio_t));
   set(p.fase_marcia, in_marcia && !p.fase_avvio);
@@ -197,8 +191,8 @@ void sezione_pompa(const Pompa& p, Corse& c, bool serve, bool testa_servita) {
     }
     set(p.pronta, p.pronta && MacchinaAccesa);
     set(p.pressione_raggiunta, MacchinaAccesa && !in[7]);
-    allarme(p.ingresso2, in_marcia && disponibile && !in[2]);
-    allarme(p.sovrapressione, in_marcia && disponibile && !in[3]);
+    latch_alarm_past_reset(p.ingresso2, in_marcia && disponibile && !in[2]);
+    latch_alarm_past_reset(p.sovrapressione, in_marcia && disponibile && !in[3]);
   } else {
     // 15. With a transducer: the scaled pressure; ready while neither
     // pressure message of the scan before is on. A pressure or a threshold
@@ -215,7 +209,7 @@ void sezione_pompa(const Pompa& p, Corse& c, bool serve, bool testa_servita) {
     if (((p.pronta && P >= p.lavoro) || !PompaOn) && p.avvio) set(p.avvio, false);
     set(p.pressione_raggiunta,
         MacchinaAccesa && (P >= p.soglia || (p.pressione_raggiunta && P >= p.soglia - p.isteresi)));
-    allarme(p.sovrapressione, in_marcia && disponibile && P >= p.massima);
+    latch_alarm_past_reset(p.sovrapressione, in_marcia && disponibile && P >= p.massima);
     set(p.pressione_alta,
         MacchinaAccesa && (p.sovrapressione || (p.pressione_alta && P >= p.lavoro - p.tolleranza)));
     set(p.pressione_bassa, MacchinaAccesa && ((in_marcia && !(P >= p.lavoro)) ||
@@ -228,18 +222,18 @@ void sezione_pompa(const Pompa& p, Corse& c, bool serve, bool testa_servita) {
   set(p.non_disponibile, MacchinaAccesa && TecnologiaAttiva == 4 && !in[9]);
   const bool disponibile_ora = !p.non_disponibile;
   // 18 to 23. The alarm inputs, both stroke ends at once, the stroke mean.
-  allarme(p.ingresso4, in_marcia && disponibile_ora && !in[4]);
+  latch_alarm_past_reset(p.ingresso4, in_marcia && disponibile_ora && !in[4]);
   run(p.ingresso5_t, MacchinaAccesa && p.fase_marcia && !in[5] && in_marcia);
-  allarme(p.ingresso5, disponibile_ora && done(p.ingresso5_t));
+  latch_alarm_past_reset(p.ingresso5, disponibile_ora && done(p.ingresso5_t));
   run(p.ingresso6_t, !in[6] && p.marcia_uscita);
-  allarme(p.ingresso6, in_marcia && disponibile_ora && done(p.ingresso6_t));
-  allarme(p.ingresso10, (in_marcia || !p.ingresso10_solo_in_marcia) && disponibile_ora && !in[10]);
-  allarme(p.finecorsa, in_marcia && disponibile_ora && in[0] && in[1]);
-  allarme(p.corsa, in_marcia && disponibile_ora && c.enable_check_time && c.tempo_battuta_medio < kCorsaAllarme);
+  latch_alarm_past_reset(p.ingresso6, in_marcia && disponibile_ora && done(p.ingresso6_t));
+  latch_alarm_past_reset(p.ingresso10, (in_marcia || !p.ingresso10_solo_in_marcia) && disponibile_ora && !in[10]);
+  latch_alarm_past_reset(p.finecorsa, in_marcia && disponibile_ora && in[0] && in[1]);
+  latch_alarm_past_reset(p.corsa, in_marcia && disponibile_ora && c.enable_check_time && c.tempo_battuta_medio < kCorsaAllarme);
   // 24. Input 8, delayed, whether the pump is available or not.
   run(p.ingresso8_t, MacchinaAccesa && !in[8] && (p.uscita_ausiliaria || p.ingresso8_senza_uscita_ausiliaria) &&
                          in_marcia);
-  allarme(p.ingresso8, done(p.ingresso8_t));
+  latch_alarm_past_reset(p.ingresso8, done(p.ingresso8_t));
   // 25. The alarms of the pump.
   set(p.allarmi, p.ingresso2 || p.sovrapressione || p.ingresso4 || p.ingresso5 || p.ingresso6 || p.ingresso10 ||
                      p.finecorsa || p.corsa || p.ingresso8);

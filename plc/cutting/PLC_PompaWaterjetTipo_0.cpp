@@ -69,7 +69,7 @@ void sezione_pompa(const Pompa& p, bool tipo_2, bool serve, bool testa_servita) 
       MacchinaAccesa && (TaglioWaterJet || AcquaTaglio) && testa_servita && !(p.stato && p.in_marcia));
   // 6. The fault input latches its alarm until the reset key or a CNC reset
   // with the input gone.
-  set(p.allarme_guasto, MacchinaAccesa && !reset_key_or_cnc() && (p.guasto || p.allarme_guasto));
+  latch_alarm(p.allarme_guasto, p.guasto);
   // 7. Readiness.
   if (!tipo_2) {
     set(p.allarmi, false);

@@ -171,9 +171,7 @@ void PLC_Xpr_Eth() {
 
   // 10. The source not found, while its torch is in use: technology 1, and
   // 6 as well, where the record load would command it.
-  set(AlmPowerSource1NotFound,
-      MacchinaAccesa && ((PowerSource1Index < 0 && tecnologia_torcia1()) ||
-                         (AlmPowerSource1NotFound && !reset_key_or_cnc())));
+  latch_alarm_past_reset(AlmPowerSource1NotFound, PowerSource1Index < 0 && tecnologia_torcia1());
 
   // 11. A fault of the source: its system information as the parameter,
   // given once, as the alarm or the message rises.

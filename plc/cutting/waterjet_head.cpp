@@ -12,9 +12,6 @@ namespace plc::wj {
 bool tecnologia_wj() { return TecnologiaAttiva == 4; }
 bool inibizione() { return MessaggioConsensoProcesso || AllarmeConsensoProcesso; }
 
-
-void allarme(Bit a, bool condizione) { set(a, MacchinaAccesa && !reset_key_or_cnc() && (condizione || a)); }
-
 // An analog set-point: the value truncated and kept within 0 and the full
 // scale (itself at most the 16-bit range); a value that is not a number
 // keeps the last output.
@@ -161,8 +158,7 @@ void supervisione_secondo_mezzo() {
   set(MancaServizioWj, MacchinaAccesa && !IngressoServizioWj);
   const bool mezzo_in_uso = SecondoMezzoAusTesta1 || SecondoMezzoAusTesta2;
   for (const Testa* t : kTeste) {
-    set(t->allarme_alimentazione,
-        MacchinaAccesa && ((!t->alimentazione && mezzo_in_uso) || (t->allarme_alimentazione && !reset_key_or_cnc())));
+    latch_alarm_past_reset(t->allarme_alimentazione, !t->alimentazione && mezzo_in_uso);
   }
   set(MancaSecondoMezzoB1, MacchinaAccesa && !IngressoSecondoMezzoB1);
   set(MancaSecondoMezzoB2, MacchinaAccesa && !IngressoSecondoMezzoB2);
@@ -182,9 +178,9 @@ void ritardi_allarmi_teste() {
 void allarmi_teste() {
   const bool t39 = done(TimerAllarmeSecondoMezzo);
   for (const Testa* t : kTeste) {
-    allarme(t->allarme, done(t->ritardo_allarme));
-    allarme(t->allarme_b, t39 && t->secondo_mezzo && !t->ingresso_b);
-    allarme(t->allarme_a, t39 && t->secondo_mezzo && !t->ingresso_a);
+    latch_alarm(t->allarme, done(t->ritardo_allarme));
+    latch_alarm(t->allarme_b, t39 && t->secondo_mezzo && !t->ingresso_b);
+    latch_alarm(t->allarme_a, t39 && t->secondo_mezzo && !t->ingresso_a);
   }
 }
 

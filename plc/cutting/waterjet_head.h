@@ -12,9 +12,6 @@ namespace plc::wj {
 bool tecnologia_wj();
 // Process inhibit: the machine state withholds the process permission.
 bool inibizione();
-// An alarm latched while the machine is on, until the reset key or a CNC
-// reset.
-void allarme(Bit a, bool condizione);
 // An analog set-point: the value truncated and kept within 0 and the full
 // scale (itself at most the 16-bit range); a value that is not a number
 // keeps the last output.

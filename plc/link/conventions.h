@@ -47,6 +47,17 @@ inline bool cnc_reset() { return ResetCnc != 0; }
 // during a retrace does not abort what the retrace needs.
 inline bool reset_outside_retrace() { return ResetCnc != 0 && (FaseRetrace & 0x10) == 0; }
 
+// Alarm latches: set by their cause while the machine is on, dropped with
+// the machine off, and
+// held until the reset key or a CNC reset, which wins over a cause still
+// present;
+inline void latch_alarm(Bit a, bool causa) { set(a, MacchinaAccesa && !reset_key_or_cnc() && (causa || a)); }
+// or held until the reset key or a CNC reset once the cause is gone: a cause
+// still present holds the alarm through the reset.
+inline void latch_alarm_past_reset(Bit a, bool causa) {
+  set(a, MacchinaAccesa && (causa || (a && !reset_key_or_cnc())));
+}
+
 // Key mailbox. A task asks the CNC to act as if a key of its keyboard had
 // been pressed: it writes the code into CodiceTasto and sets RichiestaTasto;
 // the host takes the key (TastoOccupato) and the closing logic of the scan

@@ -178,9 +178,6 @@ void aggiorna_lato(Bit stato13, Bit ingresso, Bit meno, Bit piu) {
   }
 }
 
-// An alarm latched while the machine is on and no reset is pressed.
-void latch_on(Bit b, bool cond) { set(b, MacchinaAccesa && !reset_key_or_cnc() && (cond || b)); }
-
 // The key-0x9b sequence (PassoRichiestaMdi), started at 10 by the screens.
 enum class PassiRichiestaMdi : uint8_t {
   Riposo = 0,
@@ -406,13 +403,13 @@ void PLC_Axes() {
   // 1. Drive faults, latched until a reset with the drive OK again.
   for (uint8_t k : kOrdineAllarmi) {
     const Asse& a = kAssiInOrdine[k];
-    latch_on(a.allarme, !bit_of(kAzionamenti[a.n].stato, kOk));
+    latch_alarm(a.allarme, !bit_of(kAzionamenti[a.n].stato, kOk));
   }
 
   // 2-4. The external push-button and the axes input. While the drive-OK
   // input of axis 7 is present the axes input alarm is off and cannot latch:
   // a missing axes input then shows only its message.
-  latch_on(AllarmeIngressoEsterno, !IngressoPulsanteEsterno);
+  latch_alarm(AllarmeIngressoEsterno, !IngressoPulsanteEsterno);
   set(MancaIngressoAssi, !IngressoAssi && !AllarmeIngressoAssi);
   set(AllarmeIngressoAssi, MacchinaAccesa && !reset_key_or_cnc() && !IngressoAssiPresente &&
                                (!IngressoAssi || AllarmeIngressoAssi));

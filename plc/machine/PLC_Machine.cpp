@@ -59,8 +59,7 @@ void PLC_Machine() {
           ((!ConsensoProcesso && !TaglioOn) || (MessaggioConsensoProcesso && !reset_key_or_cnc())));
 
   // 12. Process permission lost during a cut.
-  set(AllarmeConsensoProcesso, MacchinaAccesa && ((!ConsensoProcesso && TaglioOn) ||
-                                                  (AllarmeConsensoProcesso && !reset_key_or_cnc())));
+  latch_alarm_past_reset(AllarmeConsensoProcesso, !ConsensoProcesso && TaglioOn);
 
   // 13. Input 7 missing: a message at once, and its delay runs.
   set(MancaIngresso7, MacchinaAccesa && !Ingresso7);
@@ -68,8 +67,7 @@ void PLC_Machine() {
 
   // 14. ... and an alarm once the delay has elapsed; a negative delay
   // disables the alarm (a NaN compares false and disables it too).
-  set(AllarmeIngresso7, MacchinaAccesa && ((RitardoAllarmeIngresso7 >= 0.0 && done(TimerIngresso7)) ||
-                                           (AllarmeIngresso7 && !reset_key_or_cnc())));
+  latch_alarm_past_reset(AllarmeIngresso7, RitardoAllarmeIngresso7 >= 0.0 && done(TimerIngresso7));
 
   // 15.
   set(MancaIngressoEsterno1, MacchinaAccesa && !IngressoEsterno1);
