@@ -5,12 +5,6 @@
 
 namespace host {
 
-namespace {
-void store(const void* p, double v) {
-  if (p) plc::bytes::store64(static_cast<uint8_t*>(const_cast<void*>(p)), __builtin_bit_cast(uint64_t, v));
-}
-}  // namespace
-
 void Axes::position(int axis, double v) {
   host_.vars.cnc[{4, 6003, -1, axis}] = v;
   host_.vars.failing.erase({4, 6003, -1, axis});
@@ -34,15 +28,15 @@ std::optional<Axes::Pair> Axes::limit_in_force(int axis) const {
 
 Axes::Axes(Host& host) : Peripheral(host) {
   serve("qvax", [this](const Call& c) {
-    store(c.p(1), position(static_cast<int>(c.i(0))));
+    store_double(c.p(1), position(static_cast<int>(c.i(0))));
     return reply(0);
   });
   auto limits = [](const std::map<int, Pair>& pairs) {
     return [&pairs](const Call& c) {
       auto it = pairs.find(static_cast<int>(c.i(0)));
       if (it == pairs.end()) return reply(-1);
-      store(c.p(1), it->second.first);
-      store(c.p(2), it->second.second);
+      store_double(c.p(1), it->second.first);
+      store_double(c.p(2), it->second.second);
       return reply(0);
     };
   };

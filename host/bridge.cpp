@@ -16,10 +16,9 @@ Bridge::Bridge(Host& host) : Peripheral(host) {
   });
   serve("EL6692_ReadDouble", [this](const Call& c) {
     const int index = static_cast<int>(c.i(1));
-    double* value = static_cast<double*>(const_cast<void*>(c.p(2)));
-    if (static_cast<uint16_t>(c.i(0)) != device || index < 0 || index >= kValues || fail_reads || !value)
+    if (static_cast<uint16_t>(c.i(0)) != device || index < 0 || index >= kValues || fail_reads || !c.p(2))
       return reply(-1);
-    *value = received[static_cast<size_t>(index)];
+    store_double(c.p(2), received[static_cast<size_t>(index)]);
     return reply(0);
   });
 }

@@ -15,13 +15,6 @@ namespace {
 const plc::Word kOtherModes[] = {plc::ModoAutomatico, plc::ModoManuale, plc::ModoRiposizionamento,
                                  plc::ModoAzzeramento};
 
-int16_t next_result(std::deque<int16_t>& results, int16_t otherwise) {
-  if (results.empty()) return otherwise;
-  const int16_t r = results.front();
-  results.pop_front();
-  return r;
-}
-
 }  // namespace
 
 CncCycle::CncCycle(Host& host) : Peripheral(host) {

@@ -70,7 +70,6 @@ class CutDbConsole : public Peripheral {
   void error(int channel, int16_t code) { errors_[channel & 3] = code; }
   int16_t error_code(int channel) const { return errors_[channel & 3]; }
 
-  bool started() const { return started_; }
   std::vector<Record> delivered;  // records delivered on request, in order (the latest 256)
 
   // Reads a record from a text file of the sandbox: lines "process P",

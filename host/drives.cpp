@@ -1,7 +1,5 @@
 #include "drives.h"
 
-#include <cstring>
-
 #include "host.h"
 #include "shared/DATI_PLC.h"
 #include "shared/syn_dat.h"

@@ -3,7 +3,11 @@
 // Constructing one joins it to its host's list; the host runs the work of its
 // peripherals in the order they are listed in Host.
 #pragma once
+#include <cstdint>
+#include <deque>
+
 #include "calls.h"
+#include "link/bytes.h"
 
 namespace host {
 
@@ -27,5 +31,19 @@ class Peripheral {
 
   Host& host_;
 };
+
+// The next of a service's scripted results, or `otherwise` once none is left.
+inline int16_t next_result(std::deque<int16_t>& results, int16_t otherwise = 0) {
+  if (results.empty()) return otherwise;
+  const int16_t r = results.front();
+  results.pop_front();
+  return r;
+}
+
+// A double written where a call points, byte by byte: the library's places
+// need not be aligned. Nothing is written without a place.
+inline void store_double(const void* place, double v) {
+  if (place) plc::bytes::store64(static_cast<uint8_t*>(const_cast<void*>(place)), __builtin_bit_cast(uint64_t, v));
+}
 
 }  // namespace host

@@ -1,9 +1,9 @@
 #include "power_sources.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "host.h"
+#include "shared/DATI_PLC.h"
 
 namespace host {
 
@@ -42,11 +42,7 @@ PowerSources::PowerSources(Host& host) : Peripheral(host) {
   serve("CeboraHQC_GetRxData", [by_handle](const Call& c) {
     Source* s = by_handle(c.i(0));
     if (!s) return reply(-1);
-    int16_t r = 0;
-    if (!s->rx_results.empty()) {
-      r = s->rx_results.front();
-      s->rx_results.pop_front();
-    }
+    const int16_t r = next_result(s->rx_results);
     auto* record = static_cast<uint8_t*>(const_cast<void*>(c.p(1)));
     if (r == 0 && record) {
       for (int k = 0; k < 20; ++k) record[k] = 0;
@@ -99,13 +95,7 @@ PowerSources::PowerSources(Host& host) : Peripheral(host) {
     return nullptr;
   };
   // A scripted failure of a service, else 0.
-  auto scripted = [](Xpr& x, const char* service) -> int16_t {
-    auto& q = x.fails[service];
-    if (q.empty()) return 0;
-    const int16_t r = q.front();
-    q.pop_front();
-    return r;
-  };
+  auto scripted = [](Xpr& x, const char* service) { return next_result(x.fails[service]); };
   serve("XPR300_GetIndex", [this, scripted](const Call& c) {
     Xpr* x = xpr_at(static_cast<uint16_t>(c.i(0)));
     if (!x) return reply(static_cast<uint16_t>(0xffff));
@@ -237,9 +227,7 @@ bool PowerSources::mailbox(bool write, uint16_t node, uint16_t subindex, uint32_
 }
 
 void PowerSources::before_scan() {
-  if (!xpr_refresh) return;
-  uint8_t* d = host_.shm().area(plc::Area::DATI_PLC) + 0x21388;
-  d[1] = static_cast<uint8_t>(d[1] | 0x10u);
+  if (xpr_refresh) host_.set(plc::XprInfoRefresh, true);
 }
 
 bool PowerSources::check(const std::vector<std::string>& w, std::string& error) {

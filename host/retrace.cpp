@@ -6,16 +6,6 @@
 
 namespace host {
 
-namespace {
-
-int16_t next_result(std::deque<int16_t>& results) {
-  if (results.empty()) return 0;
-  const int16_t r = results.front();
-  results.pop_front();
-  return r;
-}
-
-}  // namespace
 
 Retrace::Retrace(Host& host) : Peripheral(host) {
   serve("fasertrc", [this](const Call&) { return reply((phase & ~1u) | (armed_ ? 1u : 0u)); });
@@ -42,8 +32,7 @@ Retrace::Retrace(Host& host) : Peripheral(host) {
     return reply(0);
   });
   serve("ValueFeed", [this](const Call& c) {
-    auto* dst = static_cast<uint8_t*>(const_cast<void*>(c.p(0)));
-    if (dst && write_feed) plc::bytes::store64(dst, __builtin_bit_cast(uint64_t, feed));
+    if (write_feed) store_double(c.p(0), feed);
     return reply(0);
   });
   serve("SetLimFeedOn", [this](const Call& c) {

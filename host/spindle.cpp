@@ -7,9 +7,8 @@ namespace host {
 namespace {
 // Writes a speed where the library asks; an error without a place.
 Reply write_speed(const Call& c, double v, bool fails) {
-  auto* dst = static_cast<uint8_t*>(const_cast<void*>(c.p(0)));
-  if (fails || dst == nullptr) return reply(-1);
-  plc::bytes::store64(dst, __builtin_bit_cast(uint64_t, v));
+  if (fails || c.p(0) == nullptr) return reply(-1);
+  store_double(c.p(0), v);
   return reply(0);
 }
 }  // namespace

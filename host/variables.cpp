@@ -30,7 +30,7 @@ Variables::Variables(Host& host) : Peripheral(host) {
     switch (static_cast<int>(c.i(0))) {
       case 1: plc::bytes::store16(dst, static_cast<uint16_t>(static_cast<int16_t>(v))); break;
       case 2: plc::bytes::store32(dst, static_cast<uint32_t>(static_cast<int32_t>(v))); break;
-      case 4: plc::bytes::store64(dst, __builtin_bit_cast(uint64_t, v)); break;
+      case 4: store_double(dst, v); break;
       default: return reply(-1);
     }
     return reply(0);

@@ -1,6 +1,5 @@
 #include "runner.h"
 
-#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -310,12 +309,6 @@ class Runner {
         else p.fault = s.parameter != 0;
         break;
     }
-  }
-
-  static std::string format_double(double v) {
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
   }
 
   // What a console step sets on the cut database's console, or checks.

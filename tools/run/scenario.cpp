@@ -1,18 +1,16 @@
 #include "scenario.h"
 
-#include "power_sources.h"
-#include "torch_axes.h"
-#include "bridge.h"
-#include "inputs.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
 
+#include "bridge.h"
 #include "cnc_cycle.h"
 #include "function_table.h"
+#include "inputs.h"
+#include "power_sources.h"
 #include "torch_axes.h"
 
 namespace run {
@@ -201,12 +199,15 @@ bool parse_count(const std::string& word, int64_t& n) {
 
 double as_stored(const host::FieldRef& f, double v) { return f.stored(v); }
 
-std::string format_value(const host::FieldRef& f, double v) {
+std::string format_double(double v) {
   char buf[40];
-  if (f.kind == host::FieldRef::Double) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-  }
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string format_value(const host::FieldRef& f, double v) {
+  if (f.kind == host::FieldRef::Double) return format_double(v);
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
   return buf;
 }

@@ -113,6 +113,8 @@ bool parse_count(const std::string& word, int64_t& n);
 // A value as the timeline prints it: integers in decimal, doubles in their
 // shortest exact form.
 std::string format_value(const host::FieldRef& f, double v);
+// A double in its shortest exact form.
+std::string format_double(double v);
 // A value written into the field and read back (what the field would hold).
 double as_stored(const host::FieldRef& f, double v);
 
