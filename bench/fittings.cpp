@@ -25,6 +25,16 @@ void plasma1(host::Host& h) { h.set(plc::TipoPlasma1, 1.0); }
 // only past the init scans.
 bool past_init_scans(host::Host& h) { return h.scan_count() > static_cast<uint64_t>(h.options().init_scans); }
 
+// A field by name, as the library left it.
+double read(host::Host& h, const char* name) { return host::find_field(name)->read(h.shm()); }
+
+// The machine on from the next scan, as the machine-state task sees it: its
+// input and the done bit of the input's timer held.
+void machine_on(host::Host& h) {
+  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
+  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+}
+
 // The plasma machine switched on: the machine-on input and the machine's
 // other inputs held by the host, and the alarm of the machine off reset.
 // The scans that bring it there are the fitting's own.
@@ -67,8 +77,7 @@ void plasma1_cut(host::Host& h) {
   h.set(plc::TipoPlasma2, 1.0);
   h.run_for(1.0);  // past the init scans (the init-scan rows never are)
   h.set(plc::TecnologiaAttiva, int16_t{6});
-  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
-  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  machine_on(h);
   for (plc::Bit b : {plc::GeneratorePronto1, plc::GeneratorePronto2, plc::ConsensoTorcia1, plc::ConsensoTorcia2,
                      plc::ConsensoAusiliarioA1, plc::ConsensoAusiliarioA2, plc::ArcoTrasferito1, plc::ArcoTrasferito2,
                      plc::ArcoOk1, plc::ArcoOk2})
@@ -95,8 +104,7 @@ void plasma2_cut(host::Host& h) {
   h.set(plc::DefaultsWritten, true);
   h.run_for(1.0);
   h.set(plc::TecnologiaAttiva, int16_t{6});
-  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
-  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  machine_on(h);
   h.answer("is_cnc_work", 1);  // the CNC executes the program
   h.force(*host::find_field("ModoAutomatico"), 1);
   for (plc::Bit b : {plc::ConsensoTorcia1, plc::ConsensoTorcia2, plc::ArcoOk1, plc::ArcoOk2}) h.set(b, true);
@@ -205,8 +213,7 @@ void jog(host::Host& h) {
 // held as its process task holds it while it cuts, where that task is not
 // built yet (none given: the process task keeps it).
 void cutting(host::Host& h, const char* process_output) {
-  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
-  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  machine_on(h);
   h.set(plc::CicloAttivo, int16_t{1});
   h.set(plc::ModoAutomatico, int16_t{1});  // in automatic motion
   h.run_for(2.5);
@@ -246,8 +253,7 @@ void oxy_cut(host::Host& h) {
 void oxy_preheat(host::Host& h) {
   h.set(plc::TipoOssi, 1.0);
   h.set(plc::TempoPreriscaldoOssiPar, 1e9);  // loaded by function 50
-  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
-  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  machine_on(h);
   h.set(plc::CicloAttivo, int16_t{1});
   h.run_for(2.5);
   h.function_a(50);
@@ -303,8 +309,7 @@ void waterjet_pumps(host::Host& h) {
   h.force(*host::find_field("PresenzaTestaWj2"), 1);
   h.force(*host::find_field("SelettoreTestaWj1"), 1);
   h.force(*host::find_field("SelettoreTestaWj2"), 1);
-  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
-  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  machine_on(h);
   h.scans(300);
   h.function_a(70);
   h.scan();
@@ -340,8 +345,7 @@ void waterjet_pumps_1_3(host::Host& h) {
   h.force(*host::find_field("PresenzaTestaWj2"), 1);
   h.force(*host::find_field("SelettoreTestaWj1"), 1);
   h.force(*host::find_field("SelettoreTestaWj2"), 1);
-  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
-  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  machine_on(h);
   h.scans(300);
   h.function_a(70);
   h.scan();
@@ -436,8 +440,7 @@ void waterjet2_cut(host::Host& h) {
 void axes_ready(host::Host& h) {
   h.drives.fit(0x0007);
   h.drives.info[3] = {0, 300, 0, true};
-  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
-  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  machine_on(h);
   h.force(*host::find_field("AzionamentoOk3"), 1);
   h.force(*host::find_field("SegnaleCnc5A"), 1);
   h.scans(10);
@@ -458,8 +461,7 @@ void axes_handwheel(host::Host& h) {
   h.set(plc::TecnologiaAsse10, 1.0);
   h.set(plc::CodiceTestaAttiva, 0.0);
   h.set(plc::ModoCnc56, int16_t{1});
-  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
-  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  machine_on(h);
   h.force(*host::find_field("InviaDatiZona"), 1);
   h.force(*host::find_field("VolantinoInAutomatico"), 1);
   h.scans(10);
@@ -493,8 +495,7 @@ void manual_motion(host::Host& h) {
   h.set(plc::IntervalloLubrificazione, 1000.0);
   h.set(plc::VelocitaLimiteNonAzzerato, 500.0);
   host::find_field("ModoJog")->write(h.shm(), 1.0);
-  h.force(*host::find_field("IngressoMacchinaAccesa"), 1);
-  h.force(*host::find_field("TimerDone[TimerMacchinaAccesa]"), 1);
+  machine_on(h);
   h.force(*host::find_field("ModoManuale"), 1);
   h.force(*host::find_field("AssiFermi"), 0);
   h.force(*host::find_field("TastoJogPiu0"), 1);
@@ -525,9 +526,8 @@ void milling(host::Host& h) {
   h.set(plc::CicloAttivo, int16_t{1});
   h.function_a(8);
   h.scans(2);
-  if (past_init_scans(h) && (!host::find_field("UscitaMandrino")->read(h.shm()) ||
-                             !host::find_field("MandrinoProntoCnc")->read(h.shm()) ||
-                             !host::find_field("UscitaRefrigerante")->read(h.shm()) || h.get(plc::AllarmePlc) != 0))
+  if (past_init_scans(h) && (!read(h, "UscitaMandrino") || !read(h, "MandrinoProntoCnc") ||
+                             !read(h, "UscitaRefrigerante") || h.get(plc::AllarmePlc) != 0))
     throw std::runtime_error("milling: the spindle is not running ready with its coolant");
 }
 
@@ -588,10 +588,9 @@ void track_teach(host::Host& h) {
   h.scans(20);
   h.force(*host::find_field("PulsanteSelfTeach"), 1);
   h.scans(20);
-  const auto read = [&h](const char* f) { return host::find_field(f)->read(h.shm()); };
-  const double teach = read("PassoSelfTeach");
-  if (past_init_scans(h) && (!read("LinkRemotoAttivo") || h.get(plc::AllarmeLinkRemoto) ||
-                             read("PassoLetturaGantry") != 0 || (teach != 40 && teach != 100)))
+  const double teach = read(h, "PassoSelfTeach");
+  if (past_init_scans(h) && (!read(h, "LinkRemotoAttivo") || h.get(plc::AllarmeLinkRemoto) ||
+                             read(h, "PassoLetturaGantry") != 0 || (teach != 40 && teach != 100)))
     throw std::runtime_error("track-teach: no live link, a gantry read pending, or no stroke being taught");
 }
 
@@ -599,8 +598,7 @@ void track_teach(host::Host& h) {
 // mode with every input present: the chains engaged, the outputs following.
 void carriages(host::Host& h) {
   h.set(plc::NumeroCarrelli, 12.0);
-  for (const char* input : {"IngressoMacchinaAccesa", "TimerDone[TimerMacchinaAccesa]"})
-    h.force(*host::find_field(input), 1);
+  machine_on(h);
   for (const char* w : {"IngressiCarrelli[0]", "IngressiCarrelli[1]", "IngressiCarrelli[2]"})
     h.force(*host::find_field(w), 0xffff);
   h.scans(10);
@@ -612,8 +610,7 @@ void carriages(host::Host& h) {
   h.scans(2);
   h.release_function_b();
   h.scans(2);
-  const auto read = [&h](const char* f) { return host::find_field(f)->read(h.shm()); };
-  if (past_init_scans(h) && (read("CarrelliM77") != 0x0fff || read("CarrelliM87") != 0x0fff))
+  if (past_init_scans(h) && (read(h, "CarrelliM77") != 0x0fff || read(h, "CarrelliM87") != 0x0fff))
     throw std::runtime_error("carriages: the two chains not engaged");
 }
 
@@ -630,8 +627,7 @@ void external_buttons(host::Host& h) {
   h.scans(2);
   h.force(*host::find_field("PulsantiEsterni"), 0x4);
   h.scans(2);
-  const auto read = [&h](const char* f) { return host::find_field(f)->read(h.shm()); };
-  if (past_init_scans(h) && (read("PassoPulsantiEsterni") != 100 || read("RichiesteCncC") != 0x8 || read("SpiaRetrace3") == 0))
+  if (past_init_scans(h) && (read(h, "PassoPulsantiEsterni") != 100 || read(h, "RichiesteCncC") != 0x8 || read(h, "SpiaRetrace3") == 0))
     throw std::runtime_error("external-buttons: no request waiting, or the retrace lamp off");
 }
 

@@ -40,6 +40,19 @@ struct NamedFields {
   double field(const std::string& name) { return named(name).read(host_().shm()); }
   void machine_on(bool on) { ::machine_on(host_(), on); }
   void cnc_moving(bool on) { ::cnc_moving(host_(), on); }
+  // A CNC reset for one scan, then a scan without it.
+  void cnc_reset() {
+    set("ResetCnc", 1);
+    host_().scan();
+    set("ResetCnc", 0);
+    host_().scan();
+  }
+  // The reset key, as the CNC keyboard gives it: the key flag comes on the
+  // scan of the key event, the machine state sees it on the next one.
+  void reset_key() {
+    host_().cnc_key(0x9d);
+    host_().scans(2);
+  }
 
  private:
   host::Host& host_() { return static_cast<Fixture*>(this)->h; }

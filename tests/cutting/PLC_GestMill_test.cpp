@@ -47,16 +47,6 @@ struct Mill : Plc {
     ASSERT_TRUE(on("MandrinoProntoCnc"));
     ASSERT_EQ(h.get(AllarmePlc), 0);
   }
-  void cnc_reset() {
-    h.set(ResetCnc, int16_t{1});
-    h.scan();
-    h.set(ResetCnc, int16_t{0});
-    h.scan();
-  }
-  void reset_key() {
-    h.cnc_key(0x9d);
-    h.scans(2);
-  }
   bool on(const char* name) { return field(name) != 0; }
   void request(bool v) { h.set(RichiestaMandrino, v); }
 };

@@ -23,10 +23,6 @@ struct Axes : Plc {
     h.scans(2);
     for (const char* input : {"ConsensoProcesso", "Ingresso7", "IngressoEsterno1"}) set(input, 1);
   }
-  void machine_on(bool on) {
-    h.force(named("IngressoMacchinaAccesa"), on);
-    h.force(named("TimerDone[TimerMacchinaAccesa]"), on);
-  }
   // Machine on, its alarm reset, the drives ready and enabled.
   void ready() {
     start();
@@ -36,17 +32,6 @@ struct Axes : Plc {
     h.run_for(1.5);
     ASSERT_EQ(field("AzionamentiPronti"), 1);
     ASSERT_EQ(h.get(plc::AllarmePlc), 0);
-  }
-  // The alarm of the machine off waits for a CNC reset.
-  void cnc_reset() {
-    h.set(plc::ResetCnc, int16_t{1});
-    h.scan();
-    h.set(plc::ResetCnc, int16_t{0});
-    h.scan();
-  }
-  void reset_key() {
-    h.cnc_key(0x9d);
-    h.scans(2);
   }
   bool bit(const char* word, unsigned k) { return (static_cast<unsigned>(field(word)) >> k & 1u) != 0; }
   void home() {

@@ -26,18 +26,6 @@ struct Machine : Plc {
     cnc_reset();
     ASSERT_EQ(h.get(plc::AllarmePlc), 0);
   }
-  void cnc_reset() {
-    h.set(plc::ResetCnc, int16_t{1});
-    h.scan();
-    h.set(plc::ResetCnc, int16_t{0});
-    h.scan();
-  }
-  // The reset key, as the CNC keyboard gives it: the key flag comes on the
-  // scan of the key event, the machine state sees it on the next one.
-  void reset_key() {
-    h.cnc_key(0x9d);
-    h.scans(2);
-  }
 };
 
 TEST_F(Machine, IsOnOnceItsInputHasLastedTwoSeconds) {
