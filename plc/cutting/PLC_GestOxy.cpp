@@ -237,17 +237,6 @@ void uscite_stazione(const Stazione& s) {
   set(s.ossigeno, OssigenoTaglio && on);
 }
 
-// An analog output in raw counts from a value computed in double: truncated
-// toward zero and held at the ends of the 16-bit word; a value that is no
-// number gives 0. A full scale or a maximum output that is not sound thus
-// gives a defined output, never one wrapped round into the other sign.
-int16_t conteggio(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 32767.0) return 32767;
-  if (v <= -32768.0) return -32768;
-  return to_i16(v);
-}
-
 // A double stored as a single-precision value of the ramp: held at the
 // largest float beyond its range, 0 for a value that is no number, so that
 // the ramp holds only finite values.
@@ -274,9 +263,11 @@ inline constexpr Gas kGas[] = {
     {PressioneGas2Ossi, PressioneGas2AltoOssi, FondoScalaGas2Ossi, UscitaMaxGas2Ossi, UscitaPressioneGas2},
 };
 
-// The output of a heating gas at a pressure. The full scale is never 0.0
-// here (it has become 10.0).
-int16_t uscita_gas(const Gas& g, Double pressione) { return conteggio(g.uscita_max / g.fondo_scala * pressione); }
+// The output of a heating gas at a pressure, in raw counts held at the ends
+// of the 16-bit word: a maximum output that is not sound gives a defined
+// output, never one wrapped round into the other sign. The full scale is
+// never 0.0 here (it has become 10.0).
+int16_t uscita_gas(const Gas& g, Double pressione) { return sat_i16(g.uscita_max / g.fondo_scala * pressione); }
 
 // The cutting-oxygen ramp, in output counts, kept between scans.
 float press_ini, press_fin, inc_ev, volt_ev;
@@ -471,7 +462,7 @@ void PLC_GestOxy() {
     if (volt_ev >= press_fin || volt_ev < 0.0f) volt_ev = press_fin;
   }
   set(PressioneOssigenoAttuale, pressione_attuale());
-  set(UscitaPressioneOssigeno, conteggio(volt_ev));
+  set(UscitaPressioneOssigeno, sat_i16(volt_ev));
 
   // Stations 8. What the stations ask of the sequence; timer 44 runs with the
   // cutting-oxygen request.

@@ -112,15 +112,6 @@ bool controllo_sensore() {
   return funzione_estesa(1200) || funzione_estesa(1201) || funzione_estesa(1202);
 }
 
-// The 16-bit value of a truncated difference, held within the 16-bit
-// range; not a number gives 0.
-int16_t a_16_bit(double d) {
-  if (!(d == d)) return 0;
-  if (d > 32767.0) return 32767;
-  if (d < -32768.0) return -32768;
-  return to_i16(d);
-}
-
 // H25 to H29 for one head (H30: head 2 the same).
 void correzione(const Sensore& s, TipoTesta tipo) {
   // H25, H26. Asked for by the part program; only a CNC reset or the
@@ -137,9 +128,9 @@ void correzione(const Sensore& s, TipoTesta tipo) {
   if (s.abilita_correzione == 0.0) {
     set(s.errore, int16_t{0});
   } else if (s.guadagno < 0.0) {
-    set(s.errore, a_16_bit(d));
+    set(s.errore, sat_i16(d));
   } else if (s.guadagno > 0.0) {
-    set(s.errore, a_16_bit(-d));
+    set(s.errore, sat_i16(-d));
   }
 
   // H28. The fine band, kept to the end of the sensing.
@@ -157,8 +148,8 @@ void correzione(const Sensore& s, TipoTesta tipo) {
   if (!(limite >= 0.0)) limite = 0.0;
   const int16_t errore = s.errore;
   int16_t passo = errore;
-  if (errore > limite) passo = a_16_bit(limite);
-  else if (errore < -limite) passo = a_16_bit(-limite);
+  if (errore > limite) passo = sat_i16(limite);
+  else if (errore < -limite) passo = sat_i16(-limite);
   set(s.passo, passo);
   if (s.abilita_cnc != 0 && (done(TimerRitardoCorrezione) || (off_delay(TimerRitastatura) && done(TimerAvvioCorrezione))) &&
       s.passo != 0 && s.tastatura) {

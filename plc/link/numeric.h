@@ -34,6 +34,14 @@ constexpr int16_t to_i16(double d) { return static_cast<int16_t>(to_i32(d)); }
 constexpr uint16_t to_u16(double d) { return static_cast<uint16_t>(to_i32(d)); }
 constexpr uint8_t to_u8(double d) { return static_cast<uint8_t>(to_i32(d)); }
 constexpr uint32_t to_u32(double d) { return static_cast<uint32_t>(to_i64(d)); }
+// Double to 16-bit integer, truncated toward zero and held within the 16-bit
+// range: a count or a set-point that cannot wrap; a NaN gives 0.
+constexpr int16_t sat_i16(double d) {
+  if (!(d == d)) return 0;
+  if (d > 32767.0) return 32767;
+  if (d < -32768.0) return -32768;
+  return to_i16(d);
+}
 
 // Integer division and remainder that never trap: a zero divisor gives 0,
 // and the one overflowing quotient (lowest value / -1) wraps.
