@@ -46,6 +46,23 @@ struct RunCommand : ::testing::Test {
   std::string scn() const { return (dir / "s.scn").string(); }
 };
 
+// The usage messages of the steps that take several forms.
+constexpr const char* kCncUsage =
+    "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
+    "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
+    "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..., "
+    "cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped";
+constexpr const char* kAxisUsage =
+    "an axis step is: axis AXIS position V, axis AXIS reference V, axis AXIS travel FIRST SECOND, "
+    "axis AXIS calibrated FIRST SECOND";
+constexpr const char* kTorchUsage =
+    "a torch-axis step is: cnc torch 5|6 fit | at P | limits PARK END | reference R | "
+    "sheet P | sheet none | sample V | collision on|off | refuse N | confirm N|never | unhomed";
+constexpr const char* kConsoleUsage =
+    "a console step is: console on|off|silent|talks|busy|free|wrong-process|sticky-errors,"
+    " console latency N, console error CHANNEL CODE, console record|push PROCESS NUMBER TYPE"
+    " [fN=VALUE ...], console word|double N VALUE, console expect word|double N VALUE";
+
 TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
   using namespace std::string_literals;
   struct Case {
@@ -57,27 +74,17 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
                                              "answer, reset, run, wait, expect, cnc, pump, axis, file, console; before them: period, "
                                              "init-scans, "
                                              "machine, watch, show)"},
-      {"axis 0 speed 1", 1, "an axis step is: axis AXIS position V, axis AXIS reference V, axis AXIS travel FIRST SECOND, "
-                            "axis AXIS calibrated FIRST SECOND"},
-      {"axis 0 travel 1", 1, "an axis step is: axis AXIS position V, axis AXIS reference V, axis AXIS travel FIRST SECOND, "
-                             "axis AXIS calibrated FIRST SECOND"},
+      {"axis 0 speed 1", 1, kAxisUsage},
+      {"axis 0 travel 1", 1, kAxisUsage},
       {"axis 16 position 1", 1, "axis '16' is not a whole number (0 to 15)"},
       {"axis 1 reference x", 1, "'x' is not a number"},
       {"file A is B", 1, "a file step is: file CNC-PATH equals FILE"},
-      {"cnc", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
-                 "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
-                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..., "
-                 "cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped"},
-      {"cnc torch 7 fit", 1, "a torch-axis step is: cnc torch 5|6 fit | at P | limits PARK END | reference R | "
-                             "sheet P | sheet none | sample V | collision on|off | refuse N | confirm N|never | unhomed"},
-      {"cnc torch 5 at nan", 1, "a torch-axis step is: cnc torch 5|6 fit | at P | limits PARK END | reference R | "
-                                "sheet P | sheet none | sample V | collision on|off | refuse N | confirm N|never | unhomed"},
+      {"cnc", 1, kCncUsage},
+      {"cnc torch 7 fit", 1, kTorchUsage},
+      {"cnc torch 5 at nan", 1, kTorchUsage},
       {"cnc on now", 1, "'cnc on' takes nothing more"},
       {"cnc spindle speed fast", 1, "'fast' is not a number"},
-      {"cnc spindle torque 1", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
-                                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS "
-                                  "fault|refuse|accept, cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..., "
-                 "cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped"},
+      {"cnc spindle torque 1", 1, kCncUsage},
       {"cnc inputs 0x16781 1", 1, "an input word has an even offset, 0x16780 to 0x167a0"},
       {"cnc inputs 0x167a2 1", 1, "input word '0x167a2' is not a whole number (92032 to 92064)"},
       {"cnc inputs 0x16780 0x10000", 1, "inputs '0x10000' is not a whole number (0 to 65535)"},
@@ -87,22 +94,15 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
        "'cnc answers' takes qalcmd, SaveProgramStatus or RestoreProgramStatus, not 'read_var'"},
       {"cnc answers qalcmd 1 32768", 1, "result '32768' is not a whole number (-32768 to 32767)"},
       {"cnc routines after", 1, "'cnc routines after' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
-      {"cnc routines never 1", 1, "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
-                                  "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
-                 "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..., "
-                 "cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped"},
-      {"console loud", 1, "a console step is: console on|off|silent|talks|busy|free|wrong-process|sticky-errors,"
-                          " console latency N, console error CHANNEL CODE, console record|push PROCESS NUMBER TYPE"
-                          " [fN=VALUE ...], console word|double N VALUE, console expect word|double N VALUE"},
+      {"cnc routines never 1", 1, kCncUsage},
+      {"console loud", 1, kConsoleUsage},
       {"console latency 65", 1, "console latency '65' is not a whole number (1 to 64)"},
       {"console error 4 1", 1, "console error channel '4' is not a whole number (0 to 3)"},
       {"console push 1 70000 1", 1, "record number '70000' is not a whole number (0 to 65535)"},
       {"console record 1 2 3 f28", 1, "a record field is fN=VALUE, for example f28=120"},
       {"console record 1 2 3 f28=x", 1, "'x' is not a number"},
       {"console word 40 65536", 1, "value 65536 does not fit a user word"},
-      {"console expect double 20", 1, "a console step is: console on|off|silent|talks|busy|free|wrong-process|sticky-errors,"
-                                      " console latency N, console error CHANNEL CODE, console record|push PROCESS NUMBER"
-                                      " TYPE [fN=VALUE ...], console word|double N VALUE, console expect word|double N VALUE"},
+      {"console expect double 20", 1, kConsoleUsage},
       {"set MachinaAccesa 1", 1, "no field named 'MachinaAccesa'"},
       {"set MacchinaAccesa", 1, "'set' needs a field and a value"},
       {"set MacchinaAccesa 2", 1, "value 2 does not fit MacchinaAccesa (a bit)"},
@@ -404,8 +404,6 @@ TEST_F(RunCommand, TheImageHoldsTheWholeArea) {
   EXPECT_EQ(v, 7.25);
 }
 
-// A CNC variable set by a step is what the library reads from then on; a
-// variable made to fail leaves the library's copy as it was.
 // A file of the file services, as the CNC names it, against a file beside
 // the scenario: equal byte for byte, or the first byte that differs.
 TEST_F(RunCommand, AFileStepComparesAWrittenFileByteForByte) {
@@ -433,6 +431,8 @@ TEST_F(RunCommand, AFileStepComparesAWrittenFileByteForByte) {
   }
 }
 
+// A CNC variable set by a step is what the library reads from then on; a
+// variable made to fail leaves the library's copy as it was.
 TEST_F(RunCommand, AVariableStepSetsOrFailsACncVariable) {
   EXPECT_EQ(run("run 2\n"  // past the init scans, which clear the copies
                 "variable 1 1912 -7\nvariable 4 1002 2.5\nrun 1\n"
