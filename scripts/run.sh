@@ -15,6 +15,6 @@ cat <<'HOW'
 
 Another scenario:  bash scripts/run.sh examples/timers.scn
               or:  build/bin/plcrun [--machine FILE] [--image FILE] SCENARIO
-Scenarios are in examples/; the language is in the README, "The run command".
+Scenarios are in examples/; the language is in docs/scenarios.md.
 HOW
 exit $status
