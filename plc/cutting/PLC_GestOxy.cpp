@@ -75,7 +75,9 @@ bool fine_fase(double tempo_fase, double trascorso) {
 
 // The reset key owed to the CNC after a phase time was taught. It goes at
 // once, whatever the mailbox holds, except over a key that the host has just
-// taken: then it goes on the next scan.
+// taken: then it goes once the host lets go of that one. A CNC reset, the
+// machine off or the init scans drop a key still owed: it would reset the
+// CNC long after its phase, in whatever the CNC does then.
 bool tasto_reset_dovuto;
 
 void invia_tasto_reset() {
@@ -384,6 +386,7 @@ void PLC_GestOxy() {
   // 5. The sequence goes back to rest on a reset, with the machine off or
   // when the cut ends; then its step for this scan.
   if (cnc_reset() || !MacchinaAccesa || !TaglioOssiAttivo) set(PassoOxy, passo::Riposo);
+  if (cnc_reset() || !MacchinaAccesa || PrimoCiclo != 0) tasto_reset_dovuto = false;
   sequenza();
   invia_tasto_reset();
 
