@@ -1,8 +1,15 @@
-// Axes and drives: the hold mask handed to the host, the drive kinds, the
-// status of the drives the PLC serves itself, drive power and the ready
-// delay, the enable requests, fault resets and fault bits of each axis, the
-// enable and brake outputs; then the axis alarms, the limit switches, the
-// homed state, and the two key sequences of the axes.
+// Axes and drives, in the order of the scan: the hold mask handed to the
+// host, the drive kinds, the status of the drives the PLC serves itself,
+// drive power and the ready delay, the enable requests, fault resets and
+// fault bits of each axis, the enable and brake outputs; the axis alarms,
+// the limit switches and the homed state; the positions of the axes, the
+// distances travelled, the travel limits and the anti-collision limit of
+// axis 1 with a second machine on the track, the head coherence and the
+// handwheel set-up; the key-0x9b sequence, the head-selection outputs; the
+// retrace control; the automatic-motion flag, the feed monitor and the feed
+// limits; the positions published to the part program; routine B11 and the
+// first power-on sequence. The places of the bevel head's kinematics and
+// calibrations are empty.
 //
 // It runs on every scan, with the machine on or off. Axis 9 is the milling
 // spindle: its drive is timed by the milling task, and this task builds only
