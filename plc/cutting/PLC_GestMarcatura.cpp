@@ -134,6 +134,9 @@ void fine_a_tempo(bool riparte) {
   set(PassaATaglio, PassaATaglio && !fine);
 }
 
+// The record load was at its end (step 100) on the scan before.
+bool fine_caricamento_prima;
+
 void variante1() {
   // A switch the other way while one runs, or on the scan after it ended
   // with the timer's run bit still set, is a new switch: its set is applied,
@@ -143,8 +146,12 @@ void variante1() {
   bool riparte = false;
   // 3. A record loaded while marking has just written its cutting values
   // into the variables: the marking set goes back over them, whether the
-  // timer runs or not.
-  const bool ricarica = PassoCaricamentoCutDb == 100 && MarcaturaAttiva;
+  // timer runs or not, once, on the first scan of the load's end. The load
+  // waits in that step for the console, and a switch made again on each of
+  // its scans would restart the timer and hold the program for as long.
+  const bool fine_caricamento = PassoCaricamentoCutDb == 100;
+  const bool ricarica = fine_caricamento && !fine_caricamento_prima && MarcaturaAttiva;
+  fine_caricamento_prima = fine_caricamento;
   if (funzione_in_ciclo(171) || ricarica) {
     const bool nuovo = !verso_marcatura || ricarica;
     if (!verso_marcatura) set(PassaATaglio, false);

@@ -75,7 +75,9 @@ bool fine_fase(double tempo_fase, double trascorso) {
 
 // The reset key owed to the CNC after a phase time was taught. It goes at
 // once, whatever the mailbox holds, except over a key that the host has just
-// taken: then it goes on the next scan.
+// taken: then it goes once the host lets go of that one. A CNC reset, the
+// machine off or the init scans drop a key still owed: it would reset the
+// CNC long after its phase, in whatever the CNC does then.
 bool tasto_reset_dovuto;
 
 void invia_tasto_reset() {
@@ -248,9 +250,13 @@ float singola(double v) {
   return static_cast<float>(v);
 }
 
-// A pressure is held at its full scale (the machine variable is written).
-void limita(Double pressione, Double fondo_scala) {
-  if (pressione > fondo_scala) set(pressione, fondo_scala);
+// A pressure as it reaches its output: held at its full scale. The pressure
+// stored by the operator or the cut database stays as it is: a full scale
+// lowered by mistake, or 0.0 for a scan, holds the output back, and the
+// stored pressure comes back with the full scale.
+double limitata(Double pressione, Double fondo_scala) {
+  const double p = pressione, f = fondo_scala;
+  return p > f ? f : p;
 }
 
 // One heating gas: its pressures, full scale, maximum output and output.
@@ -267,7 +273,7 @@ inline constexpr Gas kGas[] = {
 // of the 16-bit word: a maximum output that is not sound gives a defined
 // output, never one wrapped round into the other sign. The full scale is
 // never 0.0 here (it has become 10.0).
-int16_t uscita_gas(const Gas& g, Double pressione) { return sat_i16(g.uscita_max / g.fondo_scala * pressione); }
+int16_t uscita_gas(const Gas& g, double pressione) { return sat_i16(g.uscita_max / g.fondo_scala * pressione); }
 
 // The cutting-oxygen ramp, in output counts, kept between scans.
 float press_ini, press_fin, inc_ev, volt_ev;
@@ -384,6 +390,7 @@ void PLC_GestOxy() {
   // 5. The sequence goes back to rest on a reset, with the machine off or
   // when the cut ends; then its step for this scan.
   if (cnc_reset() || !MacchinaAccesa || !TaglioOssiAttivo) set(PassoOxy, passo::Riposo);
+  if (cnc_reset() || !MacchinaAccesa || PrimoCiclo != 0) tasto_reset_dovuto = false;
   sequenza();
   invia_tasto_reset();
 
@@ -430,29 +437,27 @@ void PLC_GestOxy() {
                                 PassoOxy == passo::Riposo);
   latch_alarm_past_reset(AllarmeFiammaFerma, done(TimerFiammaFermaOssi));
 
-  // Stations 6. Heating-gas pressures: held at the full scale, then the
-  // output of the gas or, evaluated after it, of the high preheat. A full
-  // scale of 0.0 becomes 10.0 after the pressures were held at it, so they
-  // give 0 until they are entered again.
-  for (const Gas& g : kGas) {
-    limita(g.pressione, g.fondo_scala);
-    limita(g.pressione_alto, g.fondo_scala);
-  }
+  // Stations 6. Heating-gas pressures: held at the full scale on their way
+  // to the output, then the output of the gas or, evaluated after it, of the
+  // high preheat. A full scale of 0.0 becomes 10.0 after the pressures were
+  // held at it: the output is 0 on that scan, and the stored pressures give
+  // their output again from the next one.
   set(UscitaPressioneGas1, int16_t{0});
   set(UscitaPressioneGas2, int16_t{0});
   for (const Gas& g : kGas) {
+    const double pressione = limitata(g.pressione, g.fondo_scala);
+    const double pressione_alto = limitata(g.pressione_alto, g.fondo_scala);
     if (g.fondo_scala == 0.0) set(g.fondo_scala, 10.0);
-    if (GasPreriscaldo) set(g.uscita, uscita_gas(g, g.pressione));
-    if (PreriscaldoAlto) set(g.uscita, uscita_gas(g, g.pressione_alto));
+    if (GasPreriscaldo) set(g.uscita, uscita_gas(g, pressione));
+    if (PreriscaldoAlto) set(g.uscita, uscita_gas(g, pressione_alto));
   }
 
-  // Stations 7. Cutting-oxygen pressure. Closed, it rests at the initial
-  // pressure with the option set, else at the final one; open, it climbs
-  // from the initial to the final pressure over the ramp time.
-  limita(PressioneInizialeOssigenoOssi, FondoScalaOssigenoOssi);
-  limita(PressioneFinaleOssigenoOssi, FondoScalaOssigenoOssi);
-  press_fin = singola(uscita_ossigeno(PressioneFinaleOssigenoOssi));
-  press_ini = singola(uscita_ossigeno(PressioneInizialeOssigenoOssi));
+  // Stations 7. Cutting-oxygen pressure, its two pressures held at the full
+  // scale. Closed, it rests at the initial pressure with the option set,
+  // else at the final one; open, it climbs from the initial to the final
+  // pressure over the ramp time.
+  press_fin = singola(uscita_ossigeno(limitata(PressioneFinaleOssigenoOssi, FondoScalaOssigenoOssi)));
+  press_ini = singola(uscita_ossigeno(limitata(PressioneInizialeOssigenoOssi, FondoScalaOssigenoOssi)));
   inc_ev = incremento();
   if (!OssigenoTaglio) {
     volt_ev = PressioneInizialeOssi ? press_ini : press_fin;

@@ -61,7 +61,10 @@ inline void latch_alarm_past_reset(Bit a, bool causa) {
 // Key mailbox. A task asks the CNC to act as if a key of its keyboard had
 // been pressed: it writes the code into CodiceTasto and sets RichiestaTasto;
 // the host takes the key (TastoOccupato) and the closing logic of the scan
-// withdraws the request. There are three ways to post:
+// withdraws the request. The mailbox is free with no request pending and
+// the CNC keyboard ready:
+inline bool free_mailbox() { return !RichiestaTasto && TastieraCncPronta; }
+// There are three ways to post:
 //
 // at once, whatever the mailbox holds: a key still pending is replaced, and
 // its poster is not told. Only a key that the host has just taken

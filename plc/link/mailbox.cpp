@@ -9,8 +9,6 @@ namespace {
 // before.
 bool waiting_now;
 bool waiting_before;
-
-bool free_mailbox() { return !RichiestaTasto && TastieraCncPronta; }
 }  // namespace
 
 void mailbox_new_scan() {

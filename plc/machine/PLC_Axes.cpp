@@ -1,8 +1,15 @@
-// Axes and drives: the hold mask handed to the host, the drive kinds, the
-// status of the drives the PLC serves itself, drive power and the ready
-// delay, the enable requests, fault resets and fault bits of each axis, the
-// enable and brake outputs; then the axis alarms, the limit switches, the
-// homed state, and the two key sequences of the axes.
+// Axes and drives, in the order of the scan: the hold mask handed to the
+// host, the drive kinds, the status of the drives the PLC serves itself,
+// drive power and the ready delay, the enable requests, fault resets and
+// fault bits of each axis, the enable and brake outputs; the axis alarms,
+// the limit switches and the homed state; the positions of the axes, the
+// distances travelled, the travel limits and the anti-collision limit of
+// axis 1 with a second machine on the track, the head coherence and the
+// handwheel set-up; the key-0x9b sequence, the head-selection outputs; the
+// retrace control; the automatic-motion flag, the feed monitor and the feed
+// limits; the positions published to the part program; routine B11 and the
+// first power-on sequence. The places of the bevel head's kinematics and
+// calibrations are empty.
 //
 // It runs on every scan, with the machine on or off. Axis 9 is the milling
 // spindle: its drive is timed by the milling task, and this task builds only
@@ -280,10 +287,10 @@ void qvax_in(uint16_t asse, Double f) {
 }
 
 // Retrace: the axis list handed to the host, and a stop of a retrace motion
-// that the host refused, repeated on every scan until it takes it.
+// that the host refused, pending: repeated on every scan until it takes it.
 uint8_t ord_assi_retrace[16];
 uint16_t num_assi_retrace;
-uint16_t arresto_retrace_rifiutato;
+bool arresto_retrace_in_sospeso;
 
 // Bits of the retrace phase word.
 constexpr unsigned kFaseArmata = 0, kFaseMessaggio = 2, kFaseInCorso = 4;
@@ -459,10 +466,11 @@ void PLC_Axes() {
   quota_e_percorso(1, QuotaAsse1, QuotaPrecedenteAsse1, PercorsoAsse1);
   if (PrimoCiclo != 0) limiti_tarati(1, LimiteTar1Asse1, LimiteTar2Asse1);
 
-  // 3. The anti-collision limit of axis 1, on the link with the second
-  // machine (which runs at 1.0 only), when either machine asks to exchange
-  // zone data, on the init scans, and again while the host refuses it.
-  if (!AntiCollisioneEsclusa && DueMacchine == 1.0 &&
+  // 3. The anti-collision limit of axis 1, with a second machine on the
+  // track (any value but 0.0, as the two-machine window has it), when either
+  // machine asks to exchange zone data, on the init scans, and again while
+  // the host refuses it.
+  if (!AntiCollisioneEsclusa && DueMacchine != 0.0 &&
       (PrimoCiclo != 0 || RichiestaDatiDaRemoto || InviaDatiZona ||
        anticollisione_in_sospeso)) {
     double limite = 0.0;
@@ -628,22 +636,23 @@ void retrace() {
   // 2. Once the axes of an aborted retrace stand, the reset key, posted at
   // once; the stop must have been taken first. A key the host has just
   // taken is not replaced: the key goes on the next scan.
-  if (RetraceInterrotto && AssiFermi != 0 && arresto_retrace_rifiutato == 0 && post_key_now(0x9d))
+  if (RetraceInterrotto && AssiFermi != 0 && !arresto_retrace_in_sospeso && post_key_now(0x9d))
     set(RetraceInterrotto, false);
 
   // 3. A CNC alarm, a reset outside a running retrace or the reset key stop
-  // a running retrace motion. A stop the host refuses is asked again on
-  // every scan until it takes it.
+  // a running retrace motion, the machine on or going off. A stop the host
+  // refuses is asked again on every scan until it takes it; with the
+  // machine off nothing moves, and no repeat is left to ask.
   const bool in_corso = has(FaseRetrace, kFaseInCorso);
   if ((AllarmeCnc != 0 || (ResetCnc != 0 && !in_corso) || TastoReset) && (RichiestaRetrace2 || RichiestaRetrace3)) {
-    arresto_retrace_rifiutato = 1;
+    arresto_retrace_in_sospeso = plcrtrc(4) != 0;
     set(RichiestaRetrace2, false);
     set(RichiestaRetrace3, false);
     set(RetraceInterrotto, true);
+  } else if (arresto_retrace_in_sospeso && MacchinaAccesa) {
+    arresto_retrace_in_sospeso = plcrtrc(4) != 0;
   }
-  // With the machine off nothing moves: no stop is left to ask.
-  if (!MacchinaAccesa) arresto_retrace_rifiutato = 0;
-  if (arresto_retrace_rifiutato != 0 && plcrtrc(4) == 0) arresto_retrace_rifiutato = 0;
+  if (!MacchinaAccesa) arresto_retrace_in_sospeso = false;
 
   // 4. The running motions hold through a reset while the retrace runs;
   // the machine off drops them.

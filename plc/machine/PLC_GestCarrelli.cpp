@@ -35,18 +35,46 @@ struct Gruppo {
   unsigned prima_uscita;                          // carriage 1's first output
 };
 
-constexpr Gruppo kGruppo1{77,          78,           79,
-                          1075,        1175,         1076,
-                          1176,        1301,         CarrelliM77,
-                          CarrelliM78, ModoCarrelli1, ModoCarrelli1Ingressi,
-                          ParolaCarrelliCnc1, VariabiliCarrelli1_0, VariabiliCarrelli1_1,
-                          AllarmeSensoriCarrelli1, 1, 10};
-constexpr Gruppo kGruppo2{87,          88,           89,
-                          1085,        1185,         1086,
-                          1186,        1302,         CarrelliM87,
-                          CarrelliM88, ModoCarrelli2, ModoCarrelli2Ingressi,
-                          ParolaCarrelliCnc2, VariabiliCarrelli2_0, VariabiliCarrelli2_1,
-                          AllarmeSensoriCarrelli2, 25, 34};
+constexpr Gruppo kGruppo1{
+    .primo_on = 77,
+    .secondo_on = 78,
+    .spento = 79,
+    .modo_on = 1075,
+    .modo_off = 1175,
+    .ingressi_on = 1076,
+    .ingressi_off = 1176,
+    .controllo_sensori = 1301,
+    .primo = CarrelliM77,
+    .secondo = CarrelliM78,
+    .modo = ModoCarrelli1,
+    .modo_ingressi = ModoCarrelli1Ingressi,
+    .parola_cnc = ParolaCarrelliCnc1,
+    .variabile_0 = VariabiliCarrelli1_0,
+    .variabile_1 = VariabiliCarrelli1_1,
+    .allarme_sensori = AllarmeSensoriCarrelli1,
+    .primo_ingresso = 1,
+    .prima_uscita = 10,
+};
+constexpr Gruppo kGruppo2{
+    .primo_on = 87,
+    .secondo_on = 88,
+    .spento = 89,
+    .modo_on = 1085,
+    .modo_off = 1185,
+    .ingressi_on = 1086,
+    .ingressi_off = 1186,
+    .controllo_sensori = 1302,
+    .primo = CarrelliM87,
+    .secondo = CarrelliM88,
+    .modo = ModoCarrelli2,
+    .modo_ingressi = ModoCarrelli2Ingressi,
+    .parola_cnc = ParolaCarrelliCnc2,
+    .variabile_0 = VariabiliCarrelli2_0,
+    .variabile_1 = VariabiliCarrelli2_1,
+    .allarme_sensori = AllarmeSensoriCarrelli2,
+    .primo_ingresso = 25,
+    .prima_uscita = 34,
+};
 
 // Input of carriage k (1 to 12); outputs of carriage k (0 to 11).
 constexpr Bit ingresso(const Gruppo& g, unsigned k) { return bank_bit(kIngressiCarrelli, g.primo_ingresso + 2u * (k - 1)); }

@@ -18,9 +18,6 @@ namespace {
 // Request codes of the operator screen that start the sequence.
 bool richiesta_programma() { return HmiRequest == 1 || HmiRequest == 13 || HmiRequest == 99; }
 
-// The key mailbox is free: no request pending and the keyboard ready.
-bool casella_libera() { return !RichiestaTasto && TastieraCncPronta; }
-
 // The value published for the technology of a tool; a technology not in the
 // list (6.0 among them) leaves the value as it is.
 struct ValorePerTecnologia {
@@ -55,10 +52,17 @@ void PLC_GestPartProgram() {
 
   // 2. The start, tested whatever the step. Retrace is saved only by a start
   // from idle: a second request during the sequence would save the retrace
-  // that the sequence has switched off, and it would stay off.
+  // that the sequence has switched off, and it would stay off. With the
+  // machine off the request is taken and dropped: the sequence would end on
+  // the next scan (rung 1), and a request left waiting would start a
+  // program by itself once the machine comes on.
   if (AbilitaRichiestaHmiProgramma == 1.0 && ModoAutomatico != 0 && !CncInLavoro && richiesta_programma()) {
-    if (PassoProgramma == P::Riposo) set(RetraceAbilitatoSalvato, RetraceAbilitato);
-    set(PassoProgramma, P::Avvio);
+    if (!MacchinaAccesa) {
+      set(HmiRequest, 0);
+    } else {
+      if (PassoProgramma == P::Riposo) set(RetraceAbilitatoSalvato, RetraceAbilitato);
+      set(PassoProgramma, P::Avvio);
+    }
   }
 
   // 3. The key sequence. Its keys wait for a free mailbox; a key that waits
@@ -83,7 +87,7 @@ void PLC_GestPartProgram() {
       if (CicloAttivo == 0 && post_key_when_free(0xb2)) set(PassoProgramma, P::AttesaLavoro);
       break;
     case P::AttesaLavoro:
-      if (casella_libera() && CncInLavoro) set(PassoProgramma, P::AttesaFineLavoro);
+      if (free_mailbox() && CncInLavoro) set(PassoProgramma, P::AttesaFineLavoro);
       break;
     case P::AttesaFineLavoro:
       if (!CncInLavoro && post_key_when_free(0x9a)) {

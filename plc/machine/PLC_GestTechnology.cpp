@@ -39,23 +39,24 @@ inline constexpr TimeCounter kTempoMacchinaAccesa{TempoMacchinaAccesaSecondi, Te
                                                   TempoMacchinaAccesaOre};
 
 // A tool whose cutting (or water) time is counted: the technologies it
-// belongs to, the output that shows it working (none for oxy-fuel, which
-// counts whenever its technology cuts), its seconds of the program and its
-// lifetime counter.
+// belongs to, the output that shows it working, its seconds of the program
+// and its lifetime counter.
 struct Tool {
   int16_t tecnologia, anche;
-  bool con_uscita;
-  Bit uscita;
+  const Bit* uscita;  // none (oxy-fuel): it counts whenever its technology cuts
   UWord secondi_programma;
   TimeCounter tempo;
 };
 inline constexpr Tool kTools[] = {
-    {1, 6, true, TorciaOn1, SecondiTorcia1Programma, kTempoTorcia1},
-    {2, 6, true, TorciaOn2, SecondiTorcia2Programma, kTempoTorcia2},
-    {3, 3, false, {}, SecondiOssiProgramma, kTempoOssitaglio},
-    {4, 4, true, AcquaTesta1, SecondiAcquaTesta1Programma, kTempoAcquaTesta1},
-    {4, 4, true, AcquaTesta2, SecondiAcquaTesta2Programma, kTempoAcquaTesta2},
+    {1, 6, &TorciaOn1, SecondiTorcia1Programma, kTempoTorcia1},
+    {2, 6, &TorciaOn2, SecondiTorcia2Programma, kTempoTorcia2},
+    {3, 3, nullptr, SecondiOssiProgramma, kTempoOssitaglio},
+    {4, 4, &AcquaTesta1, SecondiAcquaTesta1Programma, kTempoAcquaTesta1},
+    {4, 4, &AcquaTesta2, SecondiAcquaTesta2Programma, kTempoAcquaTesta2},
 };
+
+// The tool works: its output is on, or it has none.
+bool lavora(const Tool& t) { return t.uscita == nullptr || *t.uscita; }
 
 // The starts of the program.
 inline constexpr UWord kStarts[] = {AccensioniTorcia1, AccensioniTorcia2, AvviiOssi, AvviiAcquaTesta1,
@@ -154,7 +155,7 @@ void PLC_GestTechnology() {
   const bool taglio_in_corso = TaglioOn && !CncFermo;
   if (taglio_in_corso && SecondPulse)
     for (const Tool& t : kTools)
-      if ((TecnologiaAttiva == t.tecnologia || TecnologiaAttiva == t.anche) && (!t.con_uscita || t.uscita)) {
+      if ((TecnologiaAttiva == t.tecnologia || TecnologiaAttiva == t.anche) && lavora(t)) {
         set(t.secondi_programma, plus_one(t.secondi_programma));
         advance_one_second(t.tempo);
       }

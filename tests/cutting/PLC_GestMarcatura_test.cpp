@@ -267,6 +267,34 @@ TEST_F(Marking, ARecordLoadedWhileMarkingSwitchesBack) {
   EXPECT_FALSE(on("PassaAMarcatura")) << "cutting: nothing to do";
 }
 
+// The load waits at its end (step 100) for the console, often for many
+// scans: the marking set goes back once, on the first of them, whether the
+// timer runs or not; the switch then lasts its time and no longer, and the
+// next load's end switches back again.
+TEST_F(Marking, ALoadEndThatLastsSwitchesBackOnce) {
+  for (int after : {0, 2}) {
+    h.set(MarcaturaAttiva, true);
+    if (after > 0) {
+      fn(171);
+      h.scans(after);
+    }
+    h.call_log.clear();
+    h.set_var(908, 10.0);  // the load wrote the cutting value
+    h.set(PassoCaricamentoCutDb, uint8_t{100});
+    h.scan();
+    EXPECT_TRUE(on("PassaAMarcatura")) << after;
+    EXPECT_EQ(torch1(), 70.0) << after;
+    const int scans = until_done(3 * kScansOfSwitch);  // the load still at its end
+    EXPECT_FALSE(on("PassaAMarcatura")) << after << ": the switch ends while the load waits";
+    EXPECT_LE(scans, kScansOfSwitch + 2) << after;
+    h.scans(5);
+    EXPECT_FALSE(on("PassaAMarcatura")) << after;
+    EXPECT_EQ(h.count("SetVoltHcsControl"), 1u) << after << ": applied once";
+    h.set(PassoCaricamentoCutDb, uint8_t{0});
+    h.scans(2);
+  }
+}
+
 // A CNC reset ends a running switch on the same scan and leaves the values
 // applied, in both variants and for every interface type.
 TEST_F(Marking, AResetEndsASwitch) {

@@ -485,7 +485,10 @@ TEST_F(Stations, FaultChains) {
 
 // Heating-gas outputs: the pressures held at their full scale, a full scale
 // of 0.0 made 10.0 after that, the high preheat evaluated last; values that
-// are no sound number give a defined output in the 16-bit word.
+// are no sound number give a defined output in the 16-bit word. The stored
+// pressures are held on their way to the output only (these rows once
+// expected them overwritten with the full scale: a full scale lowered by
+// mistake, or 0.0 for a scan, lost them).
 TEST_F(Stations, HeatingGasPressures) {
   struct Case {
     const char* what;
@@ -501,17 +504,17 @@ TEST_F(Stations, HeatingGasPressures) {
       {"high preheat alone", 10.0, 1000.0, 4.0, 6.0, false, true, 600, 4.0, 6.0, 10.0},
       {"truncated", 10.0, 1000.0, 0.4567, 6.0, true, false, 45, 0.4567, 6.0, 10.0},
       {"negative truncated toward zero", 10.0, 1000.0, -0.4567, 6.0, true, false, -45, -0.4567, 6.0, 10.0},
-      {"held at the full scale", 5.0, 1000.0, 7.0, 8.0, true, true, 1000, 5.0, 5.0, 5.0},
-      {"a full scale of 0.0", 0.0, 1000.0, 4.0, 6.0, true, false, 0, 0.0, 0.0, 10.0},
+      {"held at the full scale", 5.0, 1000.0, 7.0, 8.0, true, true, 1000, 7.0, 8.0, 5.0},
+      {"a full scale of 0.0", 0.0, 1000.0, 4.0, 6.0, true, false, 0, 4.0, 6.0, 10.0},
       {"a NaN full scale", kNaN, 1000.0, 4.0, 6.0, true, false, 0, 4.0, 6.0, kNaN},
       {"an infinite full scale", kInf, 1000.0, 4.0, 6.0, true, false, 0, 4.0, 6.0, kInf},
       {"a NaN pressure", 10.0, 1000.0, kNaN, 6.0, true, false, 0, kNaN, 6.0, 10.0},
-      {"an infinite pressure", 10.0, 1000.0, kInf, 6.0, true, false, 1000, 10.0, 6.0, 10.0},
+      {"an infinite pressure", 10.0, 1000.0, kInf, 6.0, true, false, 1000, kInf, 6.0, 10.0},
       {"a minus infinite pressure", 10.0, 1000.0, -kInf, 6.0, true, false, -32768, -kInf, 6.0, 10.0},
       {"a huge maximum", 10.0, 1e300, 4.0, 6.0, true, false, 32767, 4.0, 6.0, 10.0},
       {"a maximum past the word", 10.0, 100000.0, 4.0, 6.0, true, false, 32767, 4.0, 6.0, 10.0},
       {"a NaN maximum", 10.0, kNaN, 4.0, 6.0, true, false, 0, 4.0, 6.0, 10.0},
-      {"a negative full scale", -2.0, 1000.0, 4.0, 6.0, true, false, 1000, -2.0, -2.0, -2.0},
+      {"a negative full scale", -2.0, 1000.0, 4.0, 6.0, true, false, 1000, 4.0, 6.0, -2.0},
   };
   struct Channel {
     Double scale, max, pressure, high;
@@ -546,6 +549,42 @@ TEST_F(Stations, HeatingGasPressures) {
       EXPECT_TRUE(same(h.get(ch.high), c.high_after)) << c.what << " " << h.get(ch.high);
       EXPECT_TRUE(same(h.get(ch.scale), c.scale_after)) << c.what << " " << h.get(ch.scale);
     }
+}
+
+// A full scale lowered by mistake, or 0.0 for one scan, holds the outputs
+// back while it lasts; the stored pressures stay, and their outputs come
+// back with the full scale (the 0.0 having become 10.0).
+TEST_F(Stations, AFullScaleLoweredForAWhileKeepsTheStoredPressures) {
+  h.set(UscitaMaxGas1Ossi, 1000.0);
+  h.set(PressioneGas1Ossi, 4.0);
+  h.set(PressioneGas1AltoOssi, 6.0);
+  h.set(UscitaMaxOssigenoOssi, 10000.0);
+  h.set(PressioneInizialeOssigenoOssi, 1.0);
+  h.set(PressioneFinaleOssigenoOssi, 3.0);
+  h.on_scan_start = [&] { set("RichiestaGasPreriscaldo", 1); };
+  const struct {
+    const char* what;
+    double gas_scale, oxygen_scale;
+    int16_t gas, oxygen;
+  } steps[] = {
+      {"sound", 10.0, 10.0, 400, 3000},
+      {"lowered: held at the full scale", 2.0, 2.0, 1000, 10000},
+      {"sound again", 10.0, 10.0, 400, 3000},
+      {"0.0 for a scan", 0.0, 0.0, 0, 0},
+      {"the full scale made 10.0", -1.0, 10.0, 400, 3000},
+  };
+  for (const auto& st : steps) {
+    if (st.gas_scale >= 0.0) h.set(FondoScalaGas1Ossi, st.gas_scale);
+    h.set(FondoScalaOssigenoOssi, st.oxygen_scale);
+    h.scan();
+    EXPECT_EQ(h.get(UscitaPressioneGas1), st.gas) << st.what;
+    EXPECT_EQ(h.get(UscitaPressioneOssigeno), st.oxygen) << st.what;
+    EXPECT_EQ(h.get(PressioneGas1Ossi), 4.0) << st.what;
+    EXPECT_EQ(h.get(PressioneGas1AltoOssi), 6.0) << st.what;
+    EXPECT_EQ(h.get(PressioneFinaleOssigenoOssi), 3.0) << st.what;
+    EXPECT_EQ(h.get(PressioneInizialeOssigenoOssi), 1.0) << st.what;
+  }
+  h.on_scan_start = nullptr;
 }
 
 struct Oxygen : Stations {
@@ -591,12 +630,14 @@ TEST_F(Oxygen, TheRampClimbsOverItsTime) {
   h.scan();
   EXPECT_EQ(output(), 3000) << "open at the final pressure at once";
   oxygen(false);
-  // Above the final pressure the ramp ends at once; held at the full scale.
+  // Above the final pressure the ramp ends at once; held at the full scale
+  // on its way to the output, the stored pressure kept (once expected
+  // overwritten with the full scale).
   option(true);
   h.set(PressioneInizialeOssigenoOssi, 5.0);
   h.set(PressioneFinaleOssigenoOssi, 12.0);
   h.scan();
-  EXPECT_EQ(h.get(PressioneFinaleOssigenoOssi), 10.0) << "held at the full scale";
+  EXPECT_EQ(h.get(PressioneFinaleOssigenoOssi), 12.0) << "kept";
   EXPECT_EQ(output(), 5000);
   oxygen(true);
   h.scans(199);

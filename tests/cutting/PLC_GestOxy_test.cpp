@@ -311,6 +311,52 @@ TEST_F(Oxy, TheResetKeyWaitsForAKeyJustTaken) {
   EXPECT_EQ(h.keys.taken.size(), taken + 1) << "posted once";
 }
 
+// A reset key owed while the host holds TastoOccupato goes when it lets go,
+// however long that takes; a CNC reset, the machine off or the init scans
+// in the meantime drop it, so that an old key does not reset the CNC later.
+TEST_F(Oxy, AnOwedResetKeyIsDroppedOnAResetTheMachineOffAndTheInitScans) {
+  enum class Event { None, Reset, MachineOff, InitScans };
+  const struct {
+    const char* what;
+    Event event;
+    bool posted;
+  } cases[] = {
+      {"held long", Event::None, true},
+      {"a CNC reset", Event::Reset, false},
+      {"the machine off", Event::MachineOff, false},
+      {"the init scans", Event::InitScans, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_to(30);
+    h.scan();
+    set("CodiceTasto", 0xb5);  // taken by the host, which holds it
+    set("RichiestaTasto", 1);
+    h.force(named("TastoOccupato"), 1);
+    press(Key::Start);
+    h.scan();
+    ASSERT_EQ(step(), 31);
+    h.scans(5);
+    EXPECT_NE(field("CodiceTasto"), 0x9d) << "owed";
+    switch (c.event) {
+      case Event::None: break;
+      case Event::Reset: cnc_reset(); break;
+      case Event::MachineOff: machine_off(); break;
+      case Event::InitScans: h.force(named("PrimoCiclo"), 1, 2); break;
+    }
+    h.scans(3);
+    const size_t taken = h.keys.taken.size();
+    h.release(named("TastoOccupato"));
+    set("TastoOccupato", 0);
+    h.scans(3);
+    const bool posted = h.keys.taken.size() > taken && h.keys.taken.back() == 0x9d;
+    EXPECT_EQ(posted, c.posted);
+    if (c.event == Event::MachineOff) machine_on();
+    idle();
+    h.set(TempoPreriscaldoOssi, 1.0);
+  }
+}
+
 // The keyboard task reads the posted reset key back for one scan, on the
 // scan after the teaching one: the sequence waits in step 31 then, so the
 // pierce runs its whole time.

@@ -136,7 +136,11 @@ TEST_F(Positions, AntiCollisionLimitFollowsTheZoneRequests) {
       {"zone 2 taken", false, 1.0, 1, false, true, off},
       {"left alone from outside", true, 1.0, 1, false, false, {}},
       {"a single machine", false, 0.0, 1, false, false, {}},
-      {"no link at another value", false, 2.0, 1, false, false, {}},
+      // Any value but 0.0 has a second machine, as the two-machine window
+      // has it: a limit set there is applied though the link runs at 1.0
+      // only (this case once expected no call).
+      {"a second machine at another value", false, 2.0, 1, false, false, on},
+      {"a second machine at another value, zone taken", false, 0.5, 2, true, false, off},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 // monitor and feed limits, through the exports against the substitute
 // host's retrace and feed services.
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -201,6 +202,40 @@ TEST_F(Retrace, TheMachineOffDropsTheMotionSilently) {
   EXPECT_FALSE(h.get(RichiestaRetrace3));
   EXPECT_FALSE(h.get(RetraceInterrotto));
   for (int64_t c : commands()) EXPECT_NE(c, 4);
+}
+
+// An abort on the scan the machine goes off still stops the motion once;
+// only the repeats of a stop the host refuses are dropped with the machine
+// off, and the reset key then goes once the axes stand.
+TEST_F(Retrace, AnAbortAsTheMachineGoesOffStopsTheMotionOnce) {
+  struct Case {
+    const char* what;
+    std::deque<int16_t> results;
+  } cases[] = {{"taken", {0}}, {"refused", {-1, -1, -1}}};
+  h.set(ModoCnc56, int16_t{1});  // the cut control posts no idle key
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start();
+    h.set(RichiestaRetrace2, true);
+    h.set(AssiFermi, int16_t{0});
+    h.retrace.stop_results = c.results;
+    h.scan();
+    h.clear_calls();
+    machine_on(false);
+    h.force(*host::find_field("ResetCnc"), 1, 1);
+    h.scan();
+    EXPECT_FALSE(h.get(MacchinaAccesa));
+    EXPECT_FALSE(h.get(RichiestaRetrace2));
+    EXPECT_TRUE(h.get(RetraceInterrotto));
+    h.scans(3);
+    EXPECT_EQ(commands(), (std::vector<int64_t>{4, 1, 1, 1, 1})) << "one stop, no repeat";
+    h.set(AssiFermi, int16_t{1});
+    h.scan();
+    EXPECT_FALSE(h.get(RetraceInterrotto));
+    EXPECT_EQ(h.get(CodiceTasto), 0x9d);
+    h.set(RichiestaTasto, false);
+    h.scans(2);
+  }
 }
 
 TEST_F(Retrace, ThePhaseWordAndTheWorkingStateComeFromTheHost) {

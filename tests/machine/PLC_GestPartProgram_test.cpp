@@ -216,6 +216,32 @@ TEST_F(Sequencer, AResetOrTheMachineOffEndsItAndPutsRetraceBack) {
   EXPECT_TRUE(h.get(plc::RetraceAbilitato)) << "idle: nothing to put back";
 }
 
+// A request with the machine off is taken and dropped: the sequence does not
+// start, retrace stays as it is on every scan and nothing is saved over it,
+// and no program starts by itself once the machine comes on.
+TEST_F(Sequencer, ARequestWithTheMachineOffIsDropped) {
+  machine_off();
+  for (int i = 0; i < 5 && h.get(plc::MacchinaAccesa); ++i) h.scan();
+  ASSERT_FALSE(h.get(plc::MacchinaAccesa));
+  set("RetraceAbilitatoSalvato", 0);
+  request(13);
+  h.scan();
+  EXPECT_EQ(h.get(plc::HmiRequest), 0) << "taken";
+  EXPECT_EQ(step(), PassiProgramma::Riposo);
+  EXPECT_TRUE(h.get(plc::RetraceAbilitato)) << "not switched off for a scan";
+  EXPECT_FALSE(field("RetraceAbilitatoSalvato")) << "not saved";
+  h.scan();
+  EXPECT_TRUE(h.get(plc::RetraceAbilitato));
+  machine_on();
+  h.scans(5);
+  EXPECT_EQ(step(), PassiProgramma::Riposo);
+  EXPECT_TRUE(h.keys.taken.empty()) << "no program starts by itself";
+  request(13);
+  h.scan();
+  EXPECT_EQ(step(), PassiProgramma::SelezioneProgramma) << "a request with the machine on starts it";
+  EXPECT_TRUE(field("RetraceAbilitatoSalvato"));
+}
+
 // A second request during the sequence starts it again, but the retrace it
 // puts back at its end is the one from before the first.
 TEST_F(Sequencer, ASecondRequestKeepsTheRetraceOfTheFirst) {
