@@ -135,6 +135,16 @@ void plasma2_cut(host::Host& h) {
     throw std::runtime_error("plasma2-cut: the torches are not cutting under the height control");
 }
 
+// plasma2-cut with the plasma page shown, the screen trimming the arc
+// voltage of torch 1 on every scan (a set-point to the height control each
+// time).
+void plasma_page(host::Host& h) {
+  plasma2_cut(h);
+  h.set(plc::FattoreTensioneArco1, 1.0);
+  host::find_field("PaginaHmi")->write(h.shm(), 2.0);
+  h.force(*host::find_field("ComandoPagina"), -103.0);
+}
+
 // An HQC power source on the network feeding torch 1: the cut database
 // delivering HQC data, the link exchanging its records on every scan and
 // polling the source's machine status (each read running for two scans).
@@ -657,6 +667,7 @@ const Fitting kFittings[] = {
      manual_motion},
     {"milling", "a milling machine, its spindle running with the coolant on", milling},
     {"plasma2-cut", "plasma, two torches of process type 2, both cutting under the height control", plasma2_cut},
+    {"plasma-page", "plasma2-cut on the plasma page, the screen trimming torch 1 every scan", plasma_page},
     {"hqc", "plasma with an HQC power source: its records every scan, its status polled", hqc},
     {"cutdb-waiting", "plasma-on, a cut-database record request waiting on a busy console", cutdb_waiting},
     {"marking", "plasma-on, a marking switch re-applying its set, never confirmed", marking},

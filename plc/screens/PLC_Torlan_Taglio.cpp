@@ -6,9 +6,15 @@
 // The call runs, in this order: the init-scan block (which ends the call),
 // the choice of the page, the page shown, then the sections that every page
 // shares, down to the status bar.
+#include "cutting/cut_database.h"
 #include "link/conventions.h"
 #include "link/tasks.h"
 #include "screens.h"
+#include "shared/ARETPLC.h"
+#include "shared/N_CANCEL.h"
+#include "shared/N_IOSIGNAL.h"
+#include "shared/N_VERRE.h"
+#include "shared/N_XOUT.h"
 
 namespace plc {
 #include "PLC_Torlan_Taglio.fields"
@@ -47,14 +53,212 @@ bool pagina_di_processo(double pagina) {
 // The pages. Each writes the lamp, enabled and visible bits of its 8 soft
 // keys and then acts on the code of its keys. Filled by later work.
 void pagina_home() {}                   // page 1, with the start of the CAM program
-void pagina_plasma() {}                 // page 2
+void pagina_plasma();                  // page 2
 void pagina_ossitaglio() {}             // page 4
 void pagina_waterjet() {}               // page 8
 void pagina_fresa() {}                  // page 16
-void pagina_selezione_torce() {}        // page 32
+void pagina_selezione_torce();         // page 32
 void pagina_tecnologia7() {}            // page 64
 void pagina_servizio() {}               // page 128, from the home page
 void pagina_impostazione() {}           // page 512: the set-up functions of the line
+
+// The lamp, enabled and visible state of one soft key of the page shown.
+struct TastoPagina {
+  bool lampada, abilitato, visibile;
+};
+
+// The 24 bits of the 8 soft keys, key k in bit k of each set, written
+// together before the page acts on its code.
+void tasti_pagina(const TastoPagina (&tasti)[8]) {
+  uint32_t lampade = 0, abilitati = 0, visibili = 0;
+  for (unsigned k = 0; k < 8; ++k) {
+    lampade |= uint32_t{tasti[k].lampada} << k;
+    abilitati |= uint32_t{tasti[k].abilitato} << k;
+    visibili |= uint32_t{tasti[k].visibile} << k;
+  }
+  set_bits(StatoTastiPagina, 0xffu, lampade);
+  set_bits(AbilitazioneTastiPagina, 0xffu, abilitati);
+  set_bits(VisibilitaTastiPagina, 0xffu, visibili);
+}
+
+// A plasma torch as the plasma page sees it: its process type, its step,
+// the inhibit and auxiliary outputs of a type-1 torch with their external
+// requests and the screen's commands, the arc voltage with its set-point for
+// the height control, and the manual torch.
+struct TorciaPagina {
+  Double tipo;
+  Byte passo;
+  Bit inibizione_hcs, uscita_a, uscita_b, ingresso_a, ingresso_b, comando_a, comando_b;
+  Bit abilita_hcs;
+  Word hcs_attivo;
+  Bit richiesta_ausiliaria, manuale;
+  Double tensione, tensione_hcs, fattore;
+  uint16_t canale;
+};
+
+inline constexpr TorciaPagina kPaginaTorcia1{
+    .tipo = TipoPlasma1, .passo = PassoPlasma1,
+    .inibizione_hcs = UscitaInibizioneHcs1, .uscita_a = UscitaAusiliariaA1, .uscita_b = UscitaAusiliariaB1,
+    .ingresso_a = IngressoAusiliarioA1, .ingresso_b = IngressoAusiliarioB1,
+    .comando_a = ComandoAusiliarioA1, .comando_b = ComandoAusiliarioB1,
+    .abilita_hcs = AbilitaHcs1, .hcs_attivo = HcsAttivoAsse5,
+    .richiesta_ausiliaria = RichiestaAusiliaria1, .manuale = TorciaManuale1,
+    .tensione = TensioneArcoPlasma1, .tensione_hcs = TensioneArcoHcsPlasma1, .fattore = FattoreTensioneArco1,
+    .canale = 5,
+};
+inline constexpr TorciaPagina kPaginaTorcia2{
+    .tipo = TipoPlasma2, .passo = PassoPlasma2,
+    .inibizione_hcs = UscitaInibizioneHcs2, .uscita_a = UscitaAusiliariaA2, .uscita_b = UscitaAusiliariaB2,
+    .ingresso_a = IngressoAusiliarioA2, .ingresso_b = IngressoAusiliarioB2,
+    .comando_a = ComandoAusiliarioA2, .comando_b = ComandoAusiliarioB2,
+    .abilita_hcs = AbilitaHcs2, .hcs_attivo = HcsAttivoAsse6,
+    .richiesta_ausiliaria = RichiestaAusiliaria2, .manuale = TorciaManuale2,
+    .tensione = TensioneArcoPlasma2, .tensione_hcs = TensioneArcoHcsPlasma2, .fattore = FattoreTensioneArco2,
+    .canale = 6,
+};
+
+// The height control of a torch is working: a type-1 torch while its
+// inhibit output is clear, a type-2 torch while it is enabled and the host's
+// height control is on (blinking until it is).
+bool hcs_in_funzione(const TorciaPagina& t) {
+  return (t.tipo == 1.0 && !t.inibizione_hcs) ||
+         (t.tipo == 2.0 && t.abilita_hcs && (t.hcs_attivo == 1 || Lampeggio));
+}
+
+// The keys of the auxiliary outputs of a torch are enabled while it is
+// fitted and neither external request is present.
+bool ausiliarie_libere(const TorciaPagina& t) { return t.tipo != 0.0 && !t.ingresso_a && !t.ingresso_b; }
+
+// The manual torch may be switched on: the machine on, manual mode and the
+// torch axes of the technology homed.
+bool torcia_manuale_abilitata() {
+  if (!MacchinaAccesa || ModoManuale == 0) return false;
+  switch (TecnologiaAttiva) {
+    case 1: return AsseAzzerato5;
+    case 2: return AsseAzzerato6;
+    case 6: return AsseAzzerato5 && AsseAzzerato6;
+    default: return false;
+  }
+}
+
+// The end of a manual torch: a type-2 torch retracts to its park position,
+// any other asks for the timed auxiliary function.
+void fine_torcia_manuale(const TorciaPagina& t) {
+  if (t.tipo == 2.0) set(t.passo, uint8_t{200});
+  else set(t.richiesta_ausiliaria, true);
+}
+
+// -101: the manual torch of the technology, only while its sequence (both,
+// for technology 6) is idle. Switching on needs the key's enable condition
+// (the machine on, manual mode, the torch axes homed), so that no code
+// lights a torch that the operator could not have switched on from the
+// page; switching off is always taken.
+void torcia_manuale() {
+  const int16_t tecnologia = TecnologiaAttiva;
+  const bool una = (tecnologia == 1 && kPaginaTorcia1.passo == 0) || (tecnologia == 2 && kPaginaTorcia2.passo == 0);
+  const bool entrambe = tecnologia == 6 && kPaginaTorcia1.passo == 0 && kPaginaTorcia2.passo == 0;
+  if (!una && !entrambe) return;
+  const TorciaPagina& t = tecnologia == 2 ? kPaginaTorcia2 : kPaginaTorcia1;
+  const bool accesa = !t.manuale;
+  if (accesa && !torcia_manuale_abilitata()) return;
+  set(t.manuale, accesa);
+  if (entrambe) set(kPaginaTorcia2.manuale, accesa);
+  set(TaglioOn, accesa);
+  if (accesa) return;
+  if (!entrambe) fine_torcia_manuale(t);
+  else if (kPaginaTorcia1.tipo == 2.0 && kPaginaTorcia2.tipo == 2.0) {
+    set(kPaginaTorcia1.passo, uint8_t{200});
+    set(kPaginaTorcia2.passo, uint8_t{200});
+  } else {
+    set(kPaginaTorcia1.richiesta_ausiliaria, true);
+    set(kPaginaTorcia2.richiesta_ausiliaria, true);
+  }
+}
+
+// The arc voltage of a type-2 torch trimmed by half a volt, and its
+// set-point handed to the height control. A lowering step that would take
+// the voltage below zero is not taken.
+void correzione_tensione(const TorciaPagina& t, double passo) {
+  const double tensione = t.tensione + passo;
+  if (passo < 0.0 && !(tensione >= 0.0)) return;
+  set(t.tensione, tensione);
+  tensione_hcs_del_set(t.tensione_hcs, tensione, t.fattore, t.canale);
+}
+
+// The negative code of an auxiliary key: a type-2 torch of the technology
+// trims its voltage, a type-1 torch clears both auxiliary commands.
+void tasto_ausiliario_negativo(const TorciaPagina& t, bool della_tecnologia, double passo) {
+  if (t.tipo == 2.0 && della_tecnologia) correzione_tensione(t, passo);
+  if (t.tipo == 1.0) {
+    set(t.comando_a, false);
+    set(t.comando_b, false);
+  }
+}
+
+// The positive code of an auxiliary key of a type-1 torch: output A or B.
+void tasto_ausiliario_positivo(const TorciaPagina& t, bool uscita_a) {
+  if (t.tipo != 1.0) return;
+  set(t.comando_a, uscita_a);
+  set(t.comando_b, !uscita_a);
+}
+
+// Page 2: plasma.
+void pagina_plasma() {
+  const int16_t tecnologia = TecnologiaAttiva;
+  const bool torcia1 = tecnologia == 1 || tecnologia == 6;
+  const bool torcia2 = tecnologia == 2 || tecnologia == 6;
+  const TorciaPagina& t1 = kPaginaTorcia1;
+  const TorciaPagina& t2 = kPaginaTorcia2;
+  tasti_pagina({
+      {TorciaOn1 || TorciaOn2, torcia_manuale_abilitata(), true},
+      {hcs_in_funzione(t1) || hcs_in_funzione(t2), true, true},
+      {t1.tipo == 1.0 && t1.uscita_a, ausiliarie_libere(t1), torcia1},
+      {t1.tipo == 1.0 && t1.uscita_b, ausiliarie_libere(t1), torcia1},
+      {t2.tipo == 1.0 && t2.uscita_a, ausiliarie_libere(t2), torcia2},
+      {t2.tipo == 1.0 && t2.uscita_b, ausiliarie_libere(t2), torcia2},
+      {false, PaginaHmi > 1.0, true},
+      {false, true, true},
+  });
+  const double codice = ComandoPagina;
+  if (codice == -101.0) torcia_manuale();
+  if (codice == -102.0) set(InibisciControlloAltezza, !InibisciControlloAltezza);
+  if (codice == -103.0) tasto_ausiliario_negativo(t1, torcia1, +0.5);
+  if (codice == -104.0) tasto_ausiliario_negativo(t1, torcia1, -0.5);
+  if (codice == -105.0) tasto_ausiliario_negativo(t2, torcia2, +0.5);
+  if (codice == -106.0) tasto_ausiliario_negativo(t2, torcia2, -0.5);
+  if (codice == 103.0) tasto_ausiliario_positivo(t1, true);
+  if (codice == 104.0) tasto_ausiliario_positivo(t1, false);
+  if (codice == 105.0) tasto_ausiliario_positivo(t2, true);
+  if (codice == 106.0) tasto_ausiliario_positivo(t2, false);
+  if (codice == -1000.0) set(PaginaHmi, 1.0);
+  if (codice == -1001.0) set(PaginaHmi, 32.0);
+}
+
+// Page 32: the torch selection and the ignition window (window 26, in set 1
+// for a type-2 torch 1, else in set 2).
+void pagina_selezione_torce() {
+  tasti_pagina({
+      {false, true, true},
+      {TorciaSelezionata1, MacchinaAccesa, true},
+      {TorciaSelezionata2, MacchinaAccesa, TipoPlasma2 != 0.0},
+      {false, true, false},
+      {false, true, false},
+      {false, true, false},
+      {false, true, true},
+      {false, true, true},
+  });
+  const double codice = ComandoPagina;
+  if (codice == -101.0) {
+    set(CampoEditorHmi(0x4cc0), TempoMaxAccensione);
+    set(CampoEditorHmi(0x4cc8), TempoRitentativoAccensione);
+    set(CampoEditorHmi(0x4cd0), NumeroTentativiAccensione);
+    if (TipoPlasma1 == 2.0) set_bit(FinestreAperte1, 29, true);
+    else set_bit(FinestreAperte2, 12, true);
+  }
+  if (codice == -102.0) set(TorciaSelezionata1, !TorciaSelezionata1);
+  if (codice == -103.0) set(TorciaSelezionata2, !TorciaSelezionata2);
+  if (codice == -1000.0) set(PaginaHmi, 2.0);
+}
 
 // The page shown, as an unsigned 32-bit number; any other value runs no
 // page.

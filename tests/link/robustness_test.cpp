@@ -326,6 +326,15 @@ const Steering kSteering[] = {
     {"ComandoPagina", {-101, 101, -1000, -1001, kNaN}},
     {"SchermateChiuse", {0, 1}},
     {"FinestreAperte1", {0, 1024.5, -1, kNaN}},
+    // The plasma and torch-selection pages: every code, the steps the manual
+    // torch waits for, the voltages and factors of the trim.
+    {"ComandoPagina", {-101, -102, -103, -104, -105, -106, 103, 104, 105, 106, -1000, -1001}},
+    {"PassoPlasma1", {0, 0, 30}},
+    {"PassoPlasma2", {0, 0, 30}},
+    {"TensioneArcoPlasma1", {0.25, 120, -1, kNaN, 1e308}},
+    {"FattoreTensioneArco1", {0, 2, kNaN, 1e-308}},
+    {"TensioneArcoPlasma2", {0.25, 120, kNaN, -1e308}},
+    {"FattoreTensioneArco2", {0, -2, kNaN}},
     // The waterjet head of type 1: its functions, steps, divisors and paths.
     {"CodiceFunzione", {22, 23, 36, 50, 54, 55, 56, 57, 2, 70, 71}},
     {"ParametroFunzione", {1, 2, -1}},
