@@ -7,6 +7,7 @@
 #include "link/conventions.h"
 #include "link/tasks.h"
 #include "shared/N_VERRE.h"
+#include "shared/usage_counters.h"
 
 namespace plc {
 #include "PLC_GestTechnology.fields"
@@ -23,20 +24,6 @@ inline constexpr Selection kSelections[] = {
     {1, TipoPlasma1}, {2, TipoPlasma2},     {3, TipoOssi},        {4, TipoWaterJet},
     {5, PresenzaFresa}, {6, AbilitaDueTorce}, {7, AbilitaDueTorce},
 };
-
-// A time counter: three unsigned words, seconds, minutes and hours.
-struct TimeCounter {
-  UWord secondi, minuti, ore;
-};
-inline constexpr TimeCounter kTempoTorcia1{TempoTorcia1Secondi, TempoTorcia1Minuti, TempoTorcia1Ore};
-inline constexpr TimeCounter kTempoTorcia2{TempoTorcia2Secondi, TempoTorcia2Minuti, TempoTorcia2Ore};
-inline constexpr TimeCounter kTempoOssitaglio{TempoOssitaglioSecondi, TempoOssitaglioMinuti, TempoOssitaglioOre};
-inline constexpr TimeCounter kTempoAcquaTesta1{TempoAcquaTesta1Secondi, TempoAcquaTesta1Minuti,
-                                               TempoAcquaTesta1Ore};
-inline constexpr TimeCounter kTempoAcquaTesta2{TempoAcquaTesta2Secondi, TempoAcquaTesta2Minuti,
-                                               TempoAcquaTesta2Ore};
-inline constexpr TimeCounter kTempoMacchinaAccesa{TempoMacchinaAccesaSecondi, TempoMacchinaAccesaMinuti,
-                                                  TempoMacchinaAccesaOre};
 
 // A tool whose cutting (or water) time is counted: the technologies it
 // belongs to, the output that shows it working, its seconds of the program

@@ -15,6 +15,7 @@
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
 #include "shared/N_XOUT.h"
+#include "shared/usage_counters.h"
 
 namespace plc {
 #include "PLC_Torlan_Taglio.fields"
@@ -278,13 +279,13 @@ void pagina_mostrata() {
 }
 
 // The sections after the page, in the order they run. Filled by later work.
-void tasti_cut_database_e_pannelli() {}      // cut-database keys, process panels, technology-7 adjustment
+void tasti_cut_database_e_pannelli();        // cut-database keys, process panels, technology-7 adjustment
 void finestra_servizio_e_barra5() {}         // window 10 and key bar 5
-void processi_tempi_e_colori() {}            // fitted processes, tool times and colours
+void processi_tempi_e_colori();              // fitted processes, tool times and colours
 void finestra_tecnologia() {}                // technology window and technology keys
-void tasti_manuali_e_routine_cnc() {}        // manual keys, CNC routine menu and windows, MDI hand-over
+void tasti_manuali_e_routine_cnc();          // manual keys, CNC routine menu and windows, MDI hand-over
 void finestra_gantry() {}                    // gantry window
-void bit_finestra_calibrazione() {}          // sensor-calibration window bits
+void bit_finestra_calibrazione();            // sensor-calibration window bits
 void finestra_sensori_altezza() {}           // window 12: height sensors of the waterjet heads
 void finestra_pompa() {}                     // window 27: pump window of the waterjet page
 void finestre_impostazione() {}              // windows 13, 14 and 15: two machines, sets, choice A/B
@@ -300,7 +301,302 @@ void contatori_torce() {}                    // torch counters
 void finestre_assi_inclinazione_valori() {}  // windows 30, 28 and 29
 void finestra_avvio_pompe() {}               // window 36: pump start
 void finestra_bevel_e_compensazione() {}     // window 37: bevel head and axis compensation
-void barra_di_stato() {}                     // status bar, indicators, bar commands, refresh; clears ComandoHmi
+void barra_di_stato();                       // status bar, indicators, bar commands, refresh; clears ComandoHmi
+
+// The lamp, enabled and visible bits of a key of a key bar.
+struct Barra {
+  Double stato, abilitazione, visibilita;
+};
+inline constexpr Barra kBarra1{StatoTastiBarra1, AbilitazioneTastiBarra1, VisibilitaTastiBarra1};
+inline constexpr Barra kBarra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+inline constexpr Barra kBarra3{StatoTastiBarra3, AbilitazioneTastiBarra3, VisibilitaTastiBarra3};
+inline constexpr Barra kBarra4{StatoTastiBarra4, AbilitazioneTastiBarra4, VisibilitaTastiBarra4};
+
+void tasto_barra(const Barra& b, unsigned n, bool lampada, bool abilitato, bool visibile) {
+  set_bit(b.stato, n, lampada);
+  set_bit(b.abilitazione, n, abilitato);
+  set_bit(b.visibilita, n, visibile);
+}
+
+// The indicator colours: a tool at work, a tool at rest.
+constexpr double kArancio = 33023.0;
+constexpr double kGrigio = 12632256.0;
+
+// A held key of the pages and windows: it steps once when pressed, then,
+// past 150 scans, once every scan (past 250 the counter goes back by 5).
+bool passo_tasto_tenuto(double codice) {
+  if (TastoPremuto != codice) return false;
+  const bool passo = repeat == 0 || repeat > 150;
+  if (passo && repeat > 250) repeat = static_cast<int16_t>(repeat - 5);
+  repeat = static_cast<int16_t>(repeat + 1);
+  return passo;
+}
+
+// Cut-database keys, process panels, plasma type-2 keys and the adjustment
+// of technology 7, on every scan after the page.
+void tasti_cut_database_e_pannelli() {
+  const int16_t tecnologia = TecnologiaAttiva;
+  const bool plasma = tecnologia == 1 || tecnologia == 2 || tecnologia == 6;
+  tasto_barra(kBarra1, 22, false, tecnologia == 1 || tecnologia == 3 || tecnologia == 6, CutDbWithConsole);
+  tasto_barra(kBarra1, 23, false, tecnologia == 2 || tecnologia == 6, CutDbWithConsole && TipoPlasma2 != 0.0);
+
+  // The process panel of the technology, while the screen variant and a
+  // handwheel in automatic leave room for it; the service mode hides all
+  // but milling and technology 7.
+  const bool libero = RtgBig == 0 && !VolantinoInAutomatico;
+  const bool servizio = ModoServizio;
+  set_bit(FinestreAperte1, 11, TipoPlasma1 == 2.0 && plasma && libero && !servizio);
+  set_bit(FinestreAbilitate1, 11, false);
+  set_bit(FinestreAperte2, 11, TipoPlasma1 == 1.0 && plasma && libero && !servizio);
+  set_bit(FinestreAbilitate2, 11, false);
+  set_bit(FinestreAperte1, 12, tecnologia == 3 && libero && !servizio);
+  set_bit(FinestreAbilitate1, 12, false);
+  set_bit(FinestreAperte1, 13, tecnologia == 4 && libero && !servizio);
+  set_bit(FinestreAbilitate1, 13, false);
+  set_bit(FinestreAperte1, 14, tecnologia == 5 && libero);
+  set_bit(FinestreAbilitate1, 14, false);
+  set_bit(FinestreAperte2, 4, tecnologia == 7 && libero);
+  set_bit(FinestreAbilitate2, 4, true);
+
+  tasto_barra(kBarra1, 24, false, (tecnologia == 1 || tecnologia == 6) && TipoPlasma1 == 2.0 && !servizio,
+              RtgBig == 0 && TipoPlasma1 == 2.0 && !servizio);
+  tasto_barra(kBarra1, 21, false, (tecnologia == 2 || tecnologia == 6) && TipoPlasma2 == 2.0 && !servizio,
+              TipoPlasma2 != 0.0 && RtgBig == 0 && !servizio);
+
+  // Technology 7: the percentage held between 50 and 150 by keys 106 and
+  // 105, and the value it gives, capped. A percentage that is not a number
+  // starts again from 50.
+  if (passo_tasto_tenuto(106.0)) set(PercentualeTecnologia7, PercentualeTecnologia7 - 1.0);
+  if (!(PercentualeTecnologia7 > 50.0)) set(PercentualeTecnologia7, 50.0);
+  if (passo_tasto_tenuto(105.0)) set(PercentualeTecnologia7, PercentualeTecnologia7 + 1.0);
+  if (PercentualeTecnologia7 > 150.0) set(PercentualeTecnologia7, 150.0);
+  set(ValoreTecnologia7, V1209 * PercentualeTecnologia7 / 100.0);
+  if (ValoreTecnologia7 > V1213) set(ValoreTecnologia7, V1213);
+}
+
+// A row of the tool times: the counter, its three doubles and its colour.
+struct RigaTempo {
+  TimeCounter contatore;
+  Double ore, minuti, secondi, colore;
+};
+inline constexpr RigaTempo kRigheTempi[] = {
+    {kTempoMacchinaAccesa, TempoUtensili(0x5330), TempoUtensili(0x5338), TempoUtensili(0x5340), ColoreUtensili(0x53e8)},
+    {kTempoAcquaTesta1, TempoUtensili(0x5348), TempoUtensili(0x5350), TempoUtensili(0x5358), ColoreUtensili(0x53c0)},
+    {kTempoAcquaTesta2, TempoUtensili(0x5360), TempoUtensili(0x5368), TempoUtensili(0x5370), ColoreUtensili(0x53c8)},
+    {kTempoTorcia1, TempoUtensili(0x5378), TempoUtensili(0x5380), TempoUtensili(0x5388), ColoreUtensili(0x53d0)},
+    {kTempoTorcia2, TempoUtensili(0x5390), TempoUtensili(0x5398), TempoUtensili(0x53a0), ColoreUtensili(0x53d8)},
+    {kTempoOssitaglio, TempoUtensili(0x53a8), TempoUtensili(0x53b0), TempoUtensili(0x53b8), ColoreUtensili(0x53e0)},
+};
+
+// A row copied, with its colour; a tool not fitted keeps its last row.
+void riga_tempo(const RigaTempo& r, bool copiata, bool al_lavoro) {
+  if (!copiata) return;
+  set(r.ore, static_cast<double>(r.contatore.ore));
+  set(r.minuti, static_cast<double>(r.contatore.minuti));
+  set(r.secondi, static_cast<double>(r.contatore.secondi));
+  set(r.colore, al_lavoro ? kArancio : kGrigio);
+}
+
+// The fitted processes, the tool times and their colours.
+void processi_tempi_e_colori() {
+  set_bit(ProcessiPresenti, 0, TipoWaterJet > 0.0);
+  set_bit(ProcessiPresenti, 1, TipoPlasma1 > 0.0);
+  set_bit(ProcessiPresenti, 2, TipoOssi > 0.0);
+  set_bit(ProcessiPresenti, 3, PresenzaTestaWj2 > 0.0);
+  set_bit(ProcessiPresenti, 4, TipoPlasma2 > 0.0);
+
+  const int16_t tecnologia = TecnologiaAttiva;
+  const bool taglio = TaglioOn && !CncFermo;
+  riga_tempo(kRigheTempi[0], true, IngressoMacchinaAccesa);
+  riga_tempo(kRigheTempi[1], TipoWaterJet > 0.0, taglio && tecnologia == 4 && AcquaTesta1);
+  riga_tempo(kRigheTempi[2], PresenzaTestaWj2 > 0.0, taglio && tecnologia == 4 && AcquaTesta2);
+  riga_tempo(kRigheTempi[3], TipoPlasma1 > 0.0, taglio && TorciaOn1 && (tecnologia == 1 || tecnologia == 6));
+  riga_tempo(kRigheTempi[4], TipoPlasma2 > 0.0, taglio && TorciaOn2 && (tecnologia == 2 || tecnologia == 6));
+  riga_tempo(kRigheTempi[5], TipoOssi > 0.0, taglio && tecnologia == 3);
+}
+
+// The fixed command lines of the MDI hand-over: a single height sensing
+// and a manual cut.
+inline constexpr char TastaturaSingola[4] = "M61";
+inline constexpr char TaglioManuale[16] = "L<MAN_CUT>";
+
+// A routine window opened alone: the whole word is written.
+void apri_finestra_cnc(Bit finestra) {
+  set(FinestreComandoCnc, uint16_t{0});
+  set(finestra, true);
+}
+
+// The single height sensing may be started: key bar 4 bit 18's enable
+// condition (waterjet, the Z axes of both heads homed, no sensor left
+// uncalibrated), in manual mode.
+bool tastatura_ammessa() {
+  return TecnologiaAttiva == 4 && AsseAzzerato4 && AsseAzzerato11 && !SensoreNonCalibrato1 &&
+         !SensoreNonCalibrato2 && ModoManuale != 0;
+}
+
+// The manual keys, the CNC routine menu and its windows, the single height
+// sensing and the manual cut handed to the MDI sequence.
+void tasti_manuali_e_routine_cnc() {
+  const double codice = ComandoHmi;
+  const bool azzerati = AssiAzzerati;
+  const bool manuale = ModoManuale != 0;
+  // 1, 2.
+  set_bit(FinestreAperte1, 1, manuale);
+  tasto_barra(kBarra1, 0, manuale, azzerati, true);
+  tasto_barra(kBarra1, 1, false, azzerati, true);
+  tasto_barra(kBarra2, 27, false, azzerati, false);
+
+  // 3. The menu: opened by the CNC key -145 or -101 with the axes homed;
+  // closed, with every routine window, by -104 or out of manual mode.
+  if (((TastoCncPremuto && CodiceTastoCnc == -145) || codice == -101.0) && azzerati) {
+    set(FinestreComandoCnc, uint16_t{0});
+    set(MenuRoutineCnc, true);
+  }
+  if (!manuale || codice == -104.0) {
+    set(FinestreComandoCnc, uint16_t{0});
+    set(MenuRoutineCnc, false);
+  }
+
+  // 4. The keys of the routine windows.
+  tasto_barra(kBarra1, 2, Finestra3Cnc, azzerati, true);
+  tasto_barra(kBarra1, 3, Finestra4Cnc, azzerati, TipoWaterJet > 0.0 || PresenzaFresa > 0.0 || TecnologiaAsse11 > 0.0);
+  tasto_barra(kBarra1, 8, Finestra7Cnc, azzerati, true);
+  tasto_barra(kBarra2, 20, Finestra21Cnc, true, true);
+  tasto_barra(kBarra1, 9, Finestra8Cnc, azzerati, true);
+  tasto_barra(kBarra1, 10, RichiestaRoutineA5, azzerati, true);
+  tasto_barra(kBarra4, 17, RichiestaRoutineB12, azzerati, true);
+  tasto_barra(kBarra1, 11, RichiestaRoutineA6, !CncInLavoro, true);
+  tasto_barra(kBarra1, 12, Finestra9Cnc, azzerati, true);
+
+  // 5. The buttons of the menu.
+  if (codice == -201.0) {
+    set(V919, 0.0);
+    set(V920, 0.0);
+    set(V886, 0.0);
+    set(V5107, ValoreTecnologiaAsse0);
+    set(V5108, ValoreTecnologiaAsse10);
+    apri_finestra_cnc(Finestra3Cnc);
+  }
+  if (codice == -202.0) {
+    set(V887, 0.0);
+    set(V888, 0.0);
+    set(V889, 0.0);
+    set(V5109, ValoreDaCnc5016);
+    apri_finestra_cnc(Finestra4Cnc);
+  }
+  if (codice == -203.0) {
+    set(V5107, ValoreTecnologiaAsse0);
+    set(V5108, ValoreTecnologiaAsse10);
+    apri_finestra_cnc(Finestra7Cnc);
+  }
+  if (codice == -204.0) apri_finestra_cnc(Finestra8Cnc);
+  if (codice == -207.0) apri_finestra_cnc(Finestra9Cnc);
+  if (codice == -208.0) apri_finestra_cnc(Finestra21Cnc);
+  if (codice == -102.0) apri_finestra_cnc(FinestraTaglioManuale);
+  if (codice == -205.0) {
+    set(RichiestaRoutineA5, true);
+    set(MenuRoutineCnc, false);
+  }
+  if (codice == -209.0) {
+    set(RichiestaRoutineB12, true);
+    set(MenuRoutineCnc, false);
+  }
+  if (codice == -206.0) set(RichiestaRoutineA6, true);
+
+  // 6. Window 3.
+  if (codice == -301.0) {
+    set(Finestra3Cnc, false);
+    set(MenuRoutineCnc, false);
+  }
+  if (codice == -302.0) {
+    set(RichiestaRoutineA0, true);
+    set(Finestra3Cnc, false);
+  }
+  if (codice == -303.0) {
+    set(RichiestaRoutineB4, true);
+    set(Finestra3Cnc, false);
+  }
+
+  // 7. More keys.
+  tasto_barra(kBarra1, 4, false, azzerati, TecnologiaAsse10 != 0.0);
+  tasto_barra(kBarra2, 28, false, OpzioneTastoHmi1 != 0.0, OpzioneTastoHmi1 != 0.0);
+  tasto_barra(kBarra3, 5, false, OpzioneTastoHmi2 != 0.0, OpzioneTastoHmi2 != 0.0);
+
+  // 8. Window 4; -405 leaves it open.
+  if (codice == -401.0) set(Finestra4Cnc, false);
+  constexpr double kScelte4[] = {1.0, 2.0, 3.0};
+  for (unsigned k = 0; k < 3; ++k)
+    if (codice == -402.0 - k) {
+      set(V5005, kScelte4[k]);
+      set(RichiestaRoutineA9, true);
+      set(Finestra4Cnc, false);
+    }
+  if (codice == -405.0 && MacchinaPronta) set(RichiestaRoutineB7, true);
+
+  // 9. The single height sensing, only where its key is enabled and in
+  // manual mode: it moves the heads down to the sheet.
+  if (codice == -3900.0 && tastatura_ammessa()) avvia_comando_mdi(TastaturaSingola);
+
+  // 10. The process keys.
+  tasto_barra(kBarra1, 5, false, TecnologiaAttiva == 5, PresenzaFresa != 0.0);
+  tasto_barra(kBarra1, 6, false, TecnologiaAttiva == 4, TipoWaterJet != 0.0);
+  tasto_barra(kBarra1, 7, false, static_cast<double>(TecnologiaAttiva) == TecnologiaAsse11, TecnologiaAsse11 != 0.0);
+  tasto_barra(kBarra2, 30, false, TecnologiaAttiva == 5, PresenzaFresa != 0.0);
+  tasto_barra(kBarra4, 18, false,
+              TecnologiaAttiva == 4 && AsseAzzerato4 && AsseAzzerato11 && !SensoreNonCalibrato1 &&
+                  !SensoreNonCalibrato2,
+              (TipoWaterJet != 0.0 && AbilitaCorrezioneAltezzaWj1 != 0.0) ||
+                  (PresenzaTestaWj2 != 0.0 && AbilitaCorrezioneAltezzaWj2 != 0.0));
+
+  // 11 to 14. Windows 7, 21, 8 and 9.
+  if (codice == -701.0) set(Finestra7Cnc, false);
+  if (codice == -702.0 || codice == -703.0) {
+    set(RichiestaRoutineA1, true);
+    set(V1166, codice == -703.0 ? 1.0 : 0.0);
+    set(Finestra7Cnc, false);
+  }
+  if (codice == -2101.0 || codice == -2102.0) set(Finestra21Cnc, false);
+  if (codice == -801.0) set(Finestra8Cnc, false);
+  if (codice == -802.0) {
+    set(RichiestaRoutineA4, true);
+    set(Finestra8Cnc, false);
+  }
+  if (codice == -901.0 || codice == -902.0) set(Finestra9Cnc, false);
+
+  // 15. The manual cut: closed out of manual mode or by -601; -602 hands
+  // the cut to the MDI sequence and closes the window, only while the window
+  // is open (so never in automatic) and the sequence idle.
+  if (!manuale || codice == -601.0) set(FinestraTaglioManuale, false);
+  if (codice == -602.0 && FinestraTaglioManuale && avvia_comando_mdi(TaglioManuale))
+    set(FinestraTaglioManuale, false);
+
+  // 16. The window bits of set 1.
+  set_bit(FinestreAperte1, 2, MenuRoutineCnc);
+  set_bit(FinestreAperte1, 4, Finestra3Cnc);
+  set_bit(FinestreAperte1, 5, Finestra4Cnc);
+  set_bit(FinestreAperte1, 6, Finestra7Cnc);
+  set_bit(FinestreAperte1, 7, Finestra8Cnc);
+  set_bit(FinestreAperte1, 8, Finestra9Cnc);
+  set_bit(FinestreAperte1, 25, Finestra21Cnc);
+  set_bit(FinestreAperte1, 3, FinestraTaglioManuale);
+}
+
+// The sensor-calibration window follows its mode.
+void bit_finestra_calibrazione() {
+  set_bit(FinestreAperte1, 17, ModoCalibrazioneSensore);
+  set_bit(FinestreAbilitate1, 17, ModoCalibrazioneSensore);
+}
+
+// The status bar. First, a window code lives one scan, seen by every
+// window: it is consumed here; a key the screen lets go of (a negative key
+// code) clears the auto-repeat counter.
+void barra_di_stato() {
+  set(ComandoHmi, 0.0);
+  if (TastoPremuto < 0.0) {
+    set(TastoPremuto, 0.0);
+    repeat = 0;
+  }
+}
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 // windows read and step.
 #pragma once
 #include "link/bitset.h"
+#include "link/conventions.h"
 #include "link/shm.h"
+#include "shared/ARETPLC.h"
 
 namespace plc {
 
@@ -28,6 +30,18 @@ inline void set_bit(Double set_field, unsigned n, bool on) { set(set_field, bits
 // keys of a page or a group written together).
 inline void set_bits(Double set_field, uint32_t mask, uint32_t value) {
   set(set_field, bitset::with_bits(set_field, mask, value));
+}
+
+// The MDI command sequence started with a command line of the screens, only
+// while it is idle: the line goes into PercorsoFile, cut to fit and always
+// terminated. A start refused while the sequence is busy is lost.
+inline bool avvia_comando_mdi(const char* riga) {
+  if (PassoComandoMdi != PassiComandoMdi::Riposo) return false;
+  size_t n = 0;
+  for (; n + 1 < sizeof PercorsoFile && riga[n] != 0; ++n) PercorsoFile[n] = riga[n];
+  PercorsoFile[n] = 0;
+  set(PassoComandoMdi, PassiComandoMdi::RichiestaMdi);
+  return true;
 }
 
 // The families of the exchange block that the windows address by offset:

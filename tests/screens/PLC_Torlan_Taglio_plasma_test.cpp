@@ -438,8 +438,8 @@ TEST_F(PaginaPlasma, TheIgnitionWindowOpensInTheSetOfTorchOnesType) {
     EXPECT_EQ(field("DATI_PLC+0x4cc0:d"), 3.5);
     EXPECT_EQ(field("DATI_PLC+0x4cc8:d"), 0.75);
     EXPECT_EQ(field("DATI_PLC+0x4cd0:d"), 4.0);
-    EXPECT_EQ(field("FinestreAperte1"), c.set1);
-    EXPECT_EQ(field("FinestreAperte2"), c.set2);
+    EXPECT_EQ(field("FinestreAperte1.29"), c.set1 > 1024.0);
+    EXPECT_EQ(field("FinestreAperte2.12"), c.set2 != 0.0);
   }
 }
 

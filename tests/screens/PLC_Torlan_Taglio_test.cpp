@@ -123,8 +123,11 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
       {true, 0.0, 1024.0, 0.0, 1024.0},
       {false, 1.0, 1025.0, 1025.0, 0.0},
       {false, 0.0, 1024.5, 1024.0, 1024.0},
-      {false, 0.0, -1.0, 4294967295.0, 1024.0},
-      {true, 0.0, -1.0, 4294966271.0, 1024.0},
+      // From -1.0 the sections after the page rewrite their own bits of the
+      // set (manual mode, the routine windows, the panels, the calibration
+      // window): each is clear here.
+      {false, 0.0, -1.0, 4261250561.0, 1024.0},
+      {true, 0.0, -1.0, 4261249537.0, 1024.0},
       {false, 0.5, kNaN, 1024.0, 1024.0},  // the common logic stores its set whole first
   };
   for (const Case& c : cases) {
