@@ -77,7 +77,7 @@ struct Torcia {
   Bit contatto, contatto_alternativo, ingresso_contatto, sensore_collisione, tasto_jog_piu, tasto_jog_meno;
   Double usa_alternativo;
   // Heights and options.
-  Double avvicinamento, accensione, sfondamento, taglio, ritentativo, avvio_anticipato, raggio;
+  Double avvicinamento, accensione, altezza_sfondamento, taglio, ritentativo, avvio_anticipato, raggio;
   Bit avvicinamento_tastatura;
   // The sequence.
   Bit salta_tastatura, tastatura_registrata, tastatura_in_corso, sosta_sfondamento, uscita_avvio_anticipato;
@@ -123,7 +123,7 @@ inline constexpr Torcia kTorcia1{
     .usa_alternativo = UsaContattoAlternativo1,
     .avvicinamento = AltezzaAvvicinamento1,
     .accensione = AltezzaAccensionePlasma1,
-    .sfondamento = AltezzaSfondamentoPlasma1,
+    .altezza_sfondamento = AltezzaSfondamentoPlasma1,
     .taglio = AltezzaTaglioPlasma1,
     .ritentativo = AltezzaRitentativoPlasma1,
     .avvio_anticipato = AvvioAnticipatoPlasma1,
@@ -190,7 +190,7 @@ inline constexpr Torcia kTorcia2{
     .usa_alternativo = UsaContattoAlternativo2,
     .avvicinamento = AltezzaAvvicinamento2,
     .accensione = AltezzaAccensionePlasma2,
-    .sfondamento = AltezzaSfondamentoPlasma2,
+    .altezza_sfondamento = AltezzaSfondamentoPlasma2,
     .taglio = AltezzaTaglioPlasma2,
     .ritentativo = AltezzaRitentativoPlasma2,
     .avvio_anticipato = AvvioAnticipatoPlasma2,
@@ -362,7 +362,7 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
         set(c.t.attesa_torcia_on, false);
         if (!c.t.test_accensione) {
           set(c.t.torcia_on, true);
-          if (c.sfondamento == 0.0) {
+          if (c.altezza_sfondamento == 0.0) {
             set(c.sosta_sfondamento, true);
             set(c.passo, Sosta);
           } else {
@@ -380,7 +380,7 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
       }
       break;
     case VersoSfondamento:
-      if (c.t.arco_ok && muovi(c, c.sfondamento + c.riferimento, AvanzamentoTastatura))
+      if (c.t.arco_ok && muovi(c, c.altezza_sfondamento + c.riferimento, AvanzamentoTastatura))
         set(c.passo, AttesaSfondamento);
       ritenta_o_fallisce(c, tecnologia);
       break;
@@ -629,32 +629,31 @@ void PLC_GestPlasmaTipo_2() {
   // 1. At-height flags and the ignition timers, by technology. A torch on
   // from its start command (early start) is not timed while it still senses
   // the sheet: the longest ignition time counts from the ignition height.
-  auto accensione_in_corso = [](const Torcia& c, Timer sfondamento) {
+  auto accensione_in_corso = [](const Torcia& c) {
     const uint8_t p = numero(c.passo);
-    return c.t.torcia_on && !running(sfondamento) && !(p >= 1 && p <= 69);
+    return c.t.torcia_on && !running(c.t.timer_sfondamento) && !(p >= 1 && p <= 69);
   };
   if (tecnologia == 1 || tecnologia == 2) {
     const Torcia& c = tecnologia == 1 ? kTorcia1 : kTorcia2;
     set(QuotaAvvicinamento, in_quota(c, c.avvicinamento));
     set(QuotaAccensione, in_quota(c, c.accensione));
-    set(QuotaSfondamento, in_quota(c, c.sfondamento));
+    set(QuotaSfondamento, in_quota(c, c.altezza_sfondamento));
     set(QuotaRitentativo, in_quota(c, c.ritentativo));
     run(TimerRitentativoAccensione, c.passo == Ritentativo && QuotaRitentativo);
-    run(TimerMaxAccensione, accensione_in_corso(c, c.t.timer_sfondamento));
+    run(TimerMaxAccensione, accensione_in_corso(c));
   } else if (tecnologia == kDueTorce) {
     const Torcia& a = kTorcia1;
     const Torcia& b = kTorcia2;
     set(QuotaAvvicinamento, in_quota(a, a.avvicinamento) && in_quota(b, b.avvicinamento));
     set(QuotaAccensione, in_quota(a, a.accensione) && in_quota(b, b.accensione));
-    set(QuotaSfondamento, in_quota(a, a.sfondamento) && in_quota(b, b.sfondamento));
+    set(QuotaSfondamento, in_quota(a, a.altezza_sfondamento) && in_quota(b, b.altezza_sfondamento));
     set(QuotaRitentativo, in_quota(a, a.ritentativo) && in_quota(b, b.ritentativo));
     // The retry wait runs once every torch that retries is at its retry
     // height: a torch that retries alone is not left waiting for the other.
     const bool ritenta1 = Passo1 == Ritentativo, ritenta2 = Passo2 == Ritentativo;
     run(TimerRitentativoAccensione, (ritenta1 || ritenta2) && (!ritenta1 || in_quota(a, a.ritentativo)) &&
                                         (!ritenta2 || in_quota(b, b.ritentativo)));
-    run(TimerMaxAccensione,
-        accensione_in_corso(a, a.t.timer_sfondamento) || accensione_in_corso(b, b.t.timer_sfondamento));
+    run(TimerMaxAccensione, accensione_in_corso(a) || accensione_in_corso(b));
   }
 
   // 2. Retry counter, shared by the torches.
