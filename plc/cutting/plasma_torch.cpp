@@ -11,10 +11,12 @@ bool della_tecnologia(const Torcia& c, int16_t tecnologia) {
 
 // The retry counter (8 bits, wrapping) counts the host's event at the end of
 // each retry wait; it starts again with each cut, and whenever the CNC
-// stands.
+// stands, except under a manual torch: in manual mode the CNC always stands,
+// and a manual torch that gets no arc must fail after its retries as an
+// automatic one does, not fire again for ever.
 void contatore_tentativi() {
   if (EventoTimer41) set(ContatoreTentativiAccensione, static_cast<uint8_t>(ContatoreTentativiAccensione + 1));
-  if (!TaglioOn || CncFermo) set(ContatoreTentativiAccensione, 0);
+  if (!TaglioOn || (CncFermo && !TorciaManuale1 && !TorciaManuale2)) set(ContatoreTentativiAccensione, 0);
 }
 
 // The retries allowed: a value that is not a number allows none, so the

@@ -262,23 +262,35 @@ TEST_F(Tipo1, AnIgnitionThatNeverGetsItsArcRetriesThenFailsUntilAReset) {
   EXPECT_FALSE(h.get(AccensioneFallita));
 }
 
+// The CNC standing clears the counter, but not under a manual torch (the
+// CNC always stands in manual mode): a manual torch counts its retries.
 TEST_F(Tipo1, TheRetryCounterCountsTheHostEventWrapsAndClearsWithoutACut) {
   const struct {
     uint8_t before;
     bool evento, taglio, fermo;
     uint8_t after;
+    Bit manuale = TorciaManuale1;
+    bool torcia_manuale = false;
   } cases[] = {
-      {0, true, true, false, 1},  {255, true, true, false, 0}, {7, false, true, false, 7},
-      {7, true, false, false, 0}, {7, true, true, true, 0},
+      {0, true, true, false, 1},
+      {255, true, true, false, 0},
+      {7, false, true, false, 7},
+      {7, true, false, false, 0},
+      {7, true, true, true, 0},
+      {7, true, true, true, 8, TorciaManuale1, true},
+      {7, true, true, true, 8, TorciaManuale2, true},
+      {7, true, false, true, 0, TorciaManuale1, true},
   };
   for (const auto& c : cases) {
     h.set(ContatoreTentativiAccensione, c.before);
     h.set(EventoTimer41, c.evento);
     h.set(TaglioOn, c.taglio);
     h.set(MemComandoTorcia1, true);
+    h.set(c.manuale, c.torcia_manuale);
     cnc_moving(!c.fermo);
     h.scan();
-    EXPECT_EQ(h.get(ContatoreTentativiAccensione), c.after) << int{c.before} << c.evento << c.taglio << c.fermo;
+    EXPECT_EQ(h.get(ContatoreTentativiAccensione), c.after)
+        << int{c.before} << c.evento << c.taglio << c.fermo << c.torcia_manuale;
   }
 }
 

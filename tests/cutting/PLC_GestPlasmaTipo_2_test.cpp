@@ -1,6 +1,7 @@
 // Plasma process type 2: the torch sequences with their height sensing,
 // retries, aborts, probe test and retract to park; the height control, the
 // arc voltage, the plate contact and the contact and collision supervision.
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -427,6 +428,33 @@ TEST_F(Tipo2, TurningTheManualTorchOffRetractsToPark) {
   EXPECT_EQ(passo(), 200) << "written after the step machine";
   h.scans(30);
   EXPECT_EQ(passo(), 0) << "already parked";
+}
+
+// A manual torch that gets no arc retries as an automatic one does (the CNC
+// always stands in manual mode, and the counter still counts), then waits in
+// 86 until an abort: here a hold.
+TEST_F(Tipo2, AManualTorchWithoutArcRetriesThenFailsUntilAHold) {
+  h.set(ModoManuale, int16_t{1});
+  cnc_moving(false);
+  h.set(PulsanteTorciaManuale1, true);
+  h.scan();
+  ASSERT_TRUE(h.get(TorciaManuale1));
+  ASSERT_TRUE(h.get(CncFermo));
+  h.set(PulsanteTorciaManuale1, false);
+  ASSERT_TRUE(fino_a(86, 2000)) << "no endless retries";
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), 85), 1) << "the one retry allowed";
+  EXPECT_EQ(h.get(ContatoreTentativiAccensione), 1);
+  h.scans(30);
+  EXPECT_EQ(passo(), 86);
+  EXPECT_FALSE(h.get(TorciaOn1));
+  EXPECT_TRUE(h.get(AccensioneFallita));
+  EXPECT_TRUE(h.get(TorciaManuale1));
+  h.set(CncInHold, true);
+  h.scan();
+  EXPECT_NE(passo(), 86);
+  EXPECT_FALSE(h.get(TorciaManuale1));
+  h.scan();
+  EXPECT_FALSE(h.get(AccensioneFallita));
 }
 
 // No move without the axis handed over, and no target or feed that is not a
