@@ -296,7 +296,9 @@ TEST_F(Tipo1, TheRetryCounterCountsTheHostEventWrapsAndClearsWithoutACut) {
 
 // Each abort condition sends a running sequence to 250, which the table acts
 // on in the same scan (back to 0); a start edge on the same scan starts it
-// again at 10 instead.
+// again at 10 instead. In automatic a feed hold also stops the CNC
+// (CncFermo), so the row in manual (a manual torch's ignition) is the one
+// that shows the hold's own term.
 TEST_F(Tipo1, TheAbortRungSendsARunningStepTo250AndAStartOnTheSameScanWins) {
   const struct {
     const char* what;
@@ -311,6 +313,7 @@ TEST_F(Tipo1, TheAbortRungSendsARunningStepTo250AndAStartOnTheSameScanWins) {
       {"feed hold", 0, true, false, true, false, 0, true},
       {"CNC not executing", 0, true, false, false, true, 0, true},
       {"not executing, in manual", 0, true, false, false, true, 1, false},
+      {"feed hold, in manual", 0, true, false, true, true, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -549,7 +549,8 @@ TEST_F(Tipo2, ThePlateContactComesFromItsInputsAndFromTheStartKeyInStepThirty) {
 }
 
 // Contact and collision: messages in manual, latched alarms in automatic,
-// with the exemptions of the probing steps and of the jog up.
+// with the exemptions of the probing steps and of the jog up. A latched
+// alarm ends on a reset, or with the machine off.
 TEST_F(Tipo2, ContactAndCollisionRaiseMessagesInManualAndAlarmsInAutomatic) {
   h.torch_axes.axis5.fitted = false;
   const struct {
@@ -558,6 +559,7 @@ TEST_F(Tipo2, ContactAndCollisionRaiseMessagesInManualAndAlarmsInAutomatic) {
     int step;
     bool jog_su;
     bool msg_contatto, all_contatto, msg_collisione, all_collisione;
+    bool spenta = false;  // the latch ended by the machine off, not by a reset
   } cases[] = {
       {"manual, contact", true, true, false, 0, false, true, false, false, false},
       {"manual, contact in 31", true, true, false, 31, false, false, false, false, false},
@@ -569,6 +571,7 @@ TEST_F(Tipo2, ContactAndCollisionRaiseMessagesInManualAndAlarmsInAutomatic) {
       {"manual, collision, jog up", true, false, true, 0, true, false, false, false, false},
       {"automatic, collision", false, false, true, 0, false, false, false, false, true},
       {"automatic, collision, jog up", false, false, true, 0, true, false, false, false, true},
+      {"automatic, collision, machine off", false, false, true, 0, false, false, false, false, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -588,9 +591,15 @@ TEST_F(Tipo2, ContactAndCollisionRaiseMessagesInManualAndAlarmsInAutomatic) {
     h.scans(2);
     EXPECT_EQ(bit("AllarmeContattoTorcia1"), c.all_contatto);
     EXPECT_EQ(bit("AllarmeCollisioneTorcia1"), c.all_collisione);
-    h.set(ResetCnc, int16_t{1});
-    h.scan();
-    h.set(ResetCnc, int16_t{0});
+    if (c.spenta) {
+      machine_on(false);
+      h.scan();
+      machine_on(true);
+    } else {
+      h.set(ResetCnc, int16_t{1});
+      h.scan();
+      h.set(ResetCnc, int16_t{0});
+    }
     EXPECT_FALSE(bit("AllarmeContattoTorcia1"));
     EXPECT_FALSE(bit("AllarmeCollisioneTorcia1"));
     h.set(PassoPlasma1, uint8_t{0});
