@@ -190,8 +190,11 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
         set(c.passo, Riposo);
       }
       // The longest ignition time, after the arc test: a retry while the
-      // shared counter is below the retries allowed, else the failure.
-      if (done(TimerMaxAccensione)) {
+      // shared counter is below the retries allowed, else the failure. With
+      // both torches the timer runs for either torch that burns outside its
+      // pierce, so a torch whose own pierce runs is not the one it timed:
+      // its late arc is kept, and the other torch retries alone.
+      if (done(TimerMaxAccensione) && !(tecnologia == kDueTorce && running(t.timer_sfondamento))) {
         set(t.torcia_on, false);
         set(c.passo, plasma::tentativo_ammesso() ? Ritentativo : Fallita);
       }
