@@ -7,7 +7,6 @@
 // for torch 1, 69 for torch 2).
 #include "link/conventions.h"
 #include "link/tasks.h"
-#include "cutting/percorso.h"
 #include "cutting/plasma_torch.h"
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
@@ -47,14 +46,14 @@ struct Torcia {
   // Commands of the operator screen.
   Bit comando_a, comando_b, richiesta_ausiliaria;
   // The power-source start and the height control.
-  Bit start_generatore, blocco_hcs, abilita_hcs, uscita_inibizione_hcs;
+  Bit start_generatore, abilita_hcs, uscita_inibizione_hcs;
   // The auxiliary function and its outputs.
   uint8_t funzione;
   Bit fronte_m, mem_m, funzione_ausiliaria, uscita_a, msg_a, uscita_b, msg_b, manca_consenso_a, manca_generatore;
   // What a missing power source of this torch stops of the other.
   Bit start_generatore_altra, torcia_on_altra;
   Timer ritardo_hcs, ausiliaria;
-  Double distanza_blocco, abilita_hcs_plasma, perc_soglia_velocita, tempo_ausiliaria;
+  Double abilita_hcs_plasma, tempo_ausiliaria;
   // Torch 1 raises the ignition failure of both torches and gives the feed
   // monitor its tolerance with both torches too; torch 2 also starts its
   // auxiliary function on function 68 with both torches.
@@ -76,7 +75,6 @@ inline constexpr Torcia kTorcia1{
     .comando_b = ComandoAusiliarioB1,
     .richiesta_ausiliaria = RichiestaAusiliaria1,
     .start_generatore = StartGeneratore1,
-    .blocco_hcs = BloccoHcsDistanza1,
     .abilita_hcs = AbilitaHcs1,
     .uscita_inibizione_hcs = UscitaInibizioneHcs1,
     .funzione = 68,
@@ -93,9 +91,7 @@ inline constexpr Torcia kTorcia1{
     .torcia_on_altra = TorciaOn2,
     .ritardo_hcs = TimerRitardoHcs1,
     .ausiliaria = TimerFunzioneAusiliaria1,
-    .distanza_blocco = DistanzaBloccoHcsPlasma1,
     .abilita_hcs_plasma = AbilitaHcsPlasma1,
-    .perc_soglia_velocita = PercSogliaVelocitaPlasma1,
     .tempo_ausiliaria = TempoFunzioneAusiliaria1,
     .primo = true,
 };
@@ -115,7 +111,6 @@ inline constexpr Torcia kTorcia2{
     .comando_b = ComandoAusiliarioB2,
     .richiesta_ausiliaria = RichiestaAusiliaria2,
     .start_generatore = StartGeneratore2,
-    .blocco_hcs = BloccoHcsDistanza2,
     .abilita_hcs = AbilitaHcs2,
     .uscita_inibizione_hcs = UscitaInibizioneHcs2,
     .funzione = 69,
@@ -132,9 +127,7 @@ inline constexpr Torcia kTorcia2{
     .torcia_on_altra = TorciaOn1,
     .ritardo_hcs = TimerRitardoHcs2,
     .ausiliaria = TimerFunzioneAusiliaria2,
-    .distanza_blocco = DistanzaBloccoHcsPlasma2,
     .abilita_hcs_plasma = AbilitaHcsPlasma2,
-    .perc_soglia_velocita = PercSogliaVelocitaPlasma2,
     .tempo_ausiliaria = TempoFunzioneAusiliaria2,
     .primo = false,
 };
@@ -256,17 +249,15 @@ void torcia(const Torcia& c, int16_t tecnologia) {
   if (c.primo) set(AccensioneFallita, MacchinaAccesa && (Passo1 == Fallita || Passo2 == Fallita));
 
   // 23. Height control held near the end of the path.
-  if (entro_fine_percorso(c.distanza_blocco)) set(c.blocco_hcs, true);
-  set(c.blocco_hcs, c.blocco_hcs && TaglioOn);
+  plasma::blocco_hcs(t);
 
   // 24. Height control after its delay.
   run(c.ritardo_hcs, t.torcia_on && !t.attesa_sfondamento && c.passo == Riposo);
-  set(c.abilita_hcs, done(c.ritardo_hcs) && !c.blocco_hcs && !InibisciControlloAltezza && c.abilita_hcs_plasma > 0.0);
+  set(c.abilita_hcs, done(c.ritardo_hcs) && !t.blocco_hcs && !InibisciControlloAltezza && c.abilita_hcs_plasma > 0.0);
   set(c.uscita_inibizione_hcs, UscitaVelocitaSottoSoglia || !c.abilita_hcs);
 
   // 25. Tolerance of the feed monitor.
-  if (tecnologia == t.tecnologia || (c.primo && tecnologia == kDueTorce))
-    set(TolleranzaVelocita, c.perc_soglia_velocita);
+  plasma::tolleranza_velocita(t, tecnologia);
 
   // 26. Edge of the auxiliary function.
   set(c.fronte_m, edge(funzione_in_ciclo(c.funzione), c.mem_m));

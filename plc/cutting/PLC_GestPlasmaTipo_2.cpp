@@ -13,7 +13,6 @@
 #include "link/conventions.h"
 #include "link/masks.h"
 #include "link/tasks.h"
-#include "cutting/percorso.h"
 #include "cutting/plasma_torch.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_IOSIGNAL.h"
@@ -85,10 +84,9 @@ struct Torcia {
   // Supervision.
   Bit msg_contatto, allarme_contatto, msg_collisione, allarme_collisione;
   // Height control and arc voltage.
-  Double distanza_blocco, abilita_hcs_plasma, canale, misurata, fondo_scala, fattore, campionata, tensione_hcs,
-      tensione_arco, perc_soglia_velocita;
+  Double abilita_hcs_plasma, canale, misurata, fondo_scala, fattore, campionata, tensione_hcs, tensione_arco;
   Word valore_hqc, hcs_attivo;
-  Bit blocco_hcs, campione_assente, mem_campione, fronte_campione, abilita_hcs;
+  Bit campione_assente, mem_campione, fronte_campione, abilita_hcs;
   // Torch 1 raises the ignition failure of both torches.
   bool primo;
 };
@@ -140,7 +138,6 @@ inline constexpr Torcia kTorcia1{
     .allarme_contatto = AllarmeContattoTorcia1,
     .msg_collisione = MsgCollisioneTorcia1,
     .allarme_collisione = AllarmeCollisioneTorcia1,
-    .distanza_blocco = DistanzaBloccoHcsPlasma1,
     .abilita_hcs_plasma = AbilitaHcsPlasma1,
     .canale = CanaleAnalogicoArco1,
     .misurata = TensioneArcoMisurata1,
@@ -149,10 +146,8 @@ inline constexpr Torcia kTorcia1{
     .campionata = TensioneArcoCampionata1,
     .tensione_hcs = TensioneArcoHcsPlasma1,
     .tensione_arco = TensioneArcoPlasma1,
-    .perc_soglia_velocita = PercSogliaVelocitaPlasma1,
     .valore_hqc = PowerSource1Value0,
     .hcs_attivo = HcsAttivoAsse5,
-    .blocco_hcs = BloccoHcsDistanza1,
     .campione_assente = CampioneAssente1,
     .mem_campione = MemCampionePresente1,
     .fronte_campione = FronteCampione1,
@@ -207,7 +202,6 @@ inline constexpr Torcia kTorcia2{
     .allarme_contatto = AllarmeContattoTorcia2,
     .msg_collisione = MsgCollisioneTorcia2,
     .allarme_collisione = AllarmeCollisioneTorcia2,
-    .distanza_blocco = DistanzaBloccoHcsPlasma2,
     .abilita_hcs_plasma = AbilitaHcsPlasma2,
     .canale = CanaleAnalogicoArco2,
     .misurata = TensioneArcoMisurata2,
@@ -216,10 +210,8 @@ inline constexpr Torcia kTorcia2{
     .campionata = TensioneArcoCampionata2,
     .tensione_hcs = TensioneArcoHcsPlasma2,
     .tensione_arco = TensioneArcoPlasma2,
-    .perc_soglia_velocita = PercSogliaVelocitaPlasma2,
     .valore_hqc = PowerSource2Value0,
     .hcs_attivo = HcsAttivoAsse6,
-    .blocco_hcs = BloccoHcsDistanza2,
     .campione_assente = CampioneAssente2,
     .mem_campione = MemCampionePresente2,
     .fronte_campione = FronteCampione2,
@@ -581,8 +573,7 @@ void tensione_misurata(const Torcia& c) {
 // Rungs 5 to 12 of the height-control block of one torch.
 void controllo_altezza(const Torcia& c, int16_t tecnologia) {
   // 5. Held near the end of the path.
-  if (entro_fine_percorso(c.distanza_blocco)) set(c.blocco_hcs, true);
-  set(c.blocco_hcs, c.blocco_hcs && TaglioOn);
+  plasma::blocco_hcs(c.t);
 
   // 6. Measured arc voltage.
   tensione_misurata(c);
@@ -594,7 +585,7 @@ void controllo_altezza(const Torcia& c, int16_t tecnologia) {
 
   // 8-9. The height control after its delay, once pierced at cut height.
   run(c.ritardo_hcs, c.t.torcia_on && !c.t.attesa_sfondamento && !c.sosta_sfondamento && c.passo == Riposo);
-  set(c.abilita_hcs, done(c.ritardo_hcs) && !c.blocco_hcs && !InibisciControlloAltezza &&
+  set(c.abilita_hcs, done(c.ritardo_hcs) && !c.t.blocco_hcs && !InibisciControlloAltezza &&
                          c.abilita_hcs_plasma > 0.0 && (c.primo || TipoPlasma2 > 1.0));
 
   // 10. The host follows the enable; the first sample of the cut becomes the
@@ -617,8 +608,7 @@ void controllo_altezza(const Torcia& c, int16_t tecnologia) {
                       (TastoStart && c.passo == Contatto));
 
   // 12. Tolerance of the feed monitor.
-  if (c.primo ? tecnologia == 1 || tecnologia == kDueTorce : tecnologia == 2)
-    set(TolleranzaVelocita, c.perc_soglia_velocita);
+  plasma::tolleranza_velocita(c.t, tecnologia);
 }
 
 }  // namespace

@@ -109,4 +109,14 @@ void sfondamento(const Torcia& c) {
   set(c.attesa_sfondamento, c.torcia_on && !done(c.timer_sfondamento) && !c.taglio_in_corso);
 }
 
+void blocco_hcs(const Torcia& c) {
+  if (entro_fine_percorso(c.distanza_blocco)) set(c.blocco_hcs, true);
+  set(c.blocco_hcs, c.blocco_hcs && TaglioOn);
+}
+
+void tolleranza_velocita(const Torcia& c, int16_t tecnologia) {
+  if (tecnologia == c.tecnologia || (c.tecnologia == 1 && tecnologia == kDueTorce))
+    set(TolleranzaVelocita, c.perc_soglia_velocita);
+}
+
 }  // namespace plc::plasma

@@ -3,7 +3,8 @@
 // allowed, the consent and the arc loss, the start command, function 50's
 // wait for the torch, the ignition test, the start of a sequence, the stop
 // request, the manual torch, the torch hold and the pierce. Each process task
-// calls them in its own order, between its own rungs.
+// calls them in its own order, between its own rungs; then the hold of the
+// height control near the end of the path and the feed monitor's tolerance.
 #pragma once
 #include "link/conventions.h"
 #include "shared/N_VERRE.h"
@@ -24,9 +25,9 @@ struct Torcia {
   // The sequence.
   Bit torch_enabled, comando, avvio, mem_comando, taglio_in_corso, attesa_arco, attesa_torcia_on, m50_pendente,
       test_accensione, richiesta_spegnimento, fronte_manuale, mem_manuale, torcia_manuale, torcia_on,
-      bypass_arco_ok, attesa_sfondamento;
+      bypass_arco_ok, attesa_sfondamento, blocco_hcs;
   Timer timer_sfondamento, timer_bypass;
-  Double tempo_bypass, distanza_spegnimento;
+  Double tempo_bypass, distanza_spegnimento, distanza_blocco, perc_soglia_velocita;
 };
 
 inline constexpr Torcia kTorcia1{
@@ -51,10 +52,13 @@ inline constexpr Torcia kTorcia1{
     .torcia_on = TorciaOn1,
     .bypass_arco_ok = BypassArcoOk1,
     .attesa_sfondamento = AttesaSfondamento1,
+    .blocco_hcs = BloccoHcsDistanza1,
     .timer_sfondamento = TimerSfondamento1,
     .timer_bypass = TimerBypassArcoOk1,
     .tempo_bypass = TempoBypassArcoOkPlasma1,
     .distanza_spegnimento = DistanzaSpegnimentoPlasma1,
+    .distanza_blocco = DistanzaBloccoHcsPlasma1,
+    .perc_soglia_velocita = PercSogliaVelocitaPlasma1,
 };
 
 inline constexpr Torcia kTorcia2{
@@ -79,10 +83,13 @@ inline constexpr Torcia kTorcia2{
     .torcia_on = TorciaOn2,
     .bypass_arco_ok = BypassArcoOk2,
     .attesa_sfondamento = AttesaSfondamento2,
+    .blocco_hcs = BloccoHcsDistanza2,
     .timer_sfondamento = TimerSfondamento2,
     .timer_bypass = TimerBypassArcoOk2,
     .tempo_bypass = TempoBypassArcoOkPlasma2,
     .distanza_spegnimento = DistanzaSpegnimentoPlasma2,
+    .distanza_blocco = DistanzaBloccoHcsPlasma2,
+    .perc_soglia_velocita = PercSogliaVelocitaPlasma2,
 };
 
 // Whether this torch's rungs serve the technology.
@@ -120,5 +127,10 @@ void tieni_torcia_manuale(const Torcia& c);
 void tieni_torcia(const Torcia& c);
 // The arc-OK bypass window and the pierce.
 void sfondamento(const Torcia& c);
+// The height control held near the end of the path.
+void blocco_hcs(const Torcia& c);
+// The feed monitor's tolerance from the torch of the technology: torch 1
+// also with both torches.
+void tolleranza_velocita(const Torcia& c, int16_t tecnologia);
 
 }  // namespace plc::plasma
