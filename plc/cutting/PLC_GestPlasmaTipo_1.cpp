@@ -7,7 +7,7 @@
 // for torch 1, 69 for torch 2).
 #include "link/conventions.h"
 #include "link/tasks.h"
-#include "cutting/percorso.h"
+#include "cutting/plasma_torch.h"
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
 
@@ -32,29 +32,28 @@ using enum PassoTipo1;
 // (process type 2 keeps steps of its own in the same bytes).
 inline constexpr Value<PassoTipo1> Passo1 = make_step_of<PassoTipo1>(PassoPlasma1);
 inline constexpr Value<PassoTipo1> Passo2 = make_step_of<PassoTipo1>(PassoPlasma2);
+static_assert(static_cast<uint8_t>(Riposo) == plasma::kRiposo &&
+              static_cast<uint8_t>(AvvioGeneratore) == plasma::kAvvio);
 
 // One torch: its fields, timers and machine variables, and the other
 // torch's fields that its rungs touch.
 struct Torcia {
-  int16_t tecnologia;  // the technology of this torch alone (6 is both torches)
+  plasma::Torcia t;  // the fields that process type 2 drives with the same rungs
   Value<PassoTipo1> passo, passo_altra;
   // Inputs.
-  Bit processo_selezionato, arco_ok, consenso, arco_trasferito, arco_trasferito_altra, generatore_pronto,
-      fine_ausiliaria, consenso_ausiliario_a, ingresso_a, ingresso_b, pulsante_manuale;
+  Bit arco_trasferito, arco_trasferito_altra, generatore_pronto, fine_ausiliaria, consenso_ausiliario_a, ingresso_a,
+      ingresso_b;
   // Commands of the operator screen.
   Bit comando_a, comando_b, richiesta_ausiliaria;
-  // The sequence and its outputs.
-  Bit torch_enabled, comando, avvio, mem_comando, taglio_in_corso, attesa_arco, attesa_torcia_on, m50_pendente,
-      test_accensione, richiesta_spegnimento, fronte_manuale, mem_manuale, torcia_manuale, torcia_on,
-      start_generatore, bypass_arco_ok, attesa_sfondamento, blocco_hcs, abilita_hcs, uscita_inibizione_hcs;
+  // The power-source start and the height control.
+  Bit start_generatore, abilita_hcs, uscita_inibizione_hcs;
   // The auxiliary function and its outputs.
   uint8_t funzione;
   Bit fronte_m, mem_m, funzione_ausiliaria, uscita_a, msg_a, uscita_b, msg_b, manca_consenso_a, manca_generatore;
   // What a missing power source of this torch stops of the other.
   Bit start_generatore_altra, torcia_on_altra;
-  Timer sfondamento, bypass, ritardo_hcs, ausiliaria;
-  Double tempo_bypass, distanza_spegnimento, distanza_blocco, abilita_hcs_plasma, perc_soglia_velocita,
-      tempo_ausiliaria;
+  Timer ritardo_hcs, ausiliaria;
+  Double abilita_hcs_plasma, tempo_ausiliaria;
   // Torch 1 raises the ignition failure of both torches and gives the feed
   // monitor its tolerance with both torches too; torch 2 also starts its
   // auxiliary function on function 68 with both torches.
@@ -62,12 +61,9 @@ struct Torcia {
 };
 
 inline constexpr Torcia kTorcia1{
-    .tecnologia = 1,
+    .t = plasma::kTorcia1,
     .passo = Passo1,
     .passo_altra = Passo2,
-    .processo_selezionato = Processo1Selezionato,
-    .arco_ok = ArcoOk1,
-    .consenso = ConsensoTorcia1,
     .arco_trasferito = ArcoTrasferito1,
     .arco_trasferito_altra = ArcoTrasferito2,
     .generatore_pronto = GeneratorePronto1,
@@ -75,28 +71,10 @@ inline constexpr Torcia kTorcia1{
     .consenso_ausiliario_a = ConsensoAusiliarioA1,
     .ingresso_a = IngressoAusiliarioA1,
     .ingresso_b = IngressoAusiliarioB1,
-    .pulsante_manuale = PulsanteTorciaManuale1,
     .comando_a = ComandoAusiliarioA1,
     .comando_b = ComandoAusiliarioB1,
     .richiesta_ausiliaria = RichiestaAusiliaria1,
-    .torch_enabled = TorchEnabled1,
-    .comando = ComandoTorcia1,
-    .avvio = AvvioTorcia1,
-    .mem_comando = MemComandoTorcia1,
-    .taglio_in_corso = TaglioInCorso1,
-    .attesa_arco = AttesaArco1,
-    .attesa_torcia_on = AttesaTorciaOn1,
-    .m50_pendente = M50Pendente1,
-    .test_accensione = TestAccensione1,
-    .richiesta_spegnimento = RichiestaSpegnimento1,
-    .fronte_manuale = FronteTorciaManuale1,
-    .mem_manuale = MemTorciaManuale1,
-    .torcia_manuale = TorciaManuale1,
-    .torcia_on = TorciaOn1,
     .start_generatore = StartGeneratore1,
-    .bypass_arco_ok = BypassArcoOk1,
-    .attesa_sfondamento = AttesaSfondamento1,
-    .blocco_hcs = BloccoHcsDistanza1,
     .abilita_hcs = AbilitaHcs1,
     .uscita_inibizione_hcs = UscitaInibizioneHcs1,
     .funzione = 68,
@@ -111,26 +89,17 @@ inline constexpr Torcia kTorcia1{
     .manca_generatore = MancaGeneratorePronto1,
     .start_generatore_altra = StartGeneratore2,
     .torcia_on_altra = TorciaOn2,
-    .sfondamento = TimerSfondamento1,
-    .bypass = TimerBypassArcoOk1,
     .ritardo_hcs = TimerRitardoHcs1,
     .ausiliaria = TimerFunzioneAusiliaria1,
-    .tempo_bypass = TempoBypassArcoOkPlasma1,
-    .distanza_spegnimento = DistanzaSpegnimentoPlasma1,
-    .distanza_blocco = DistanzaBloccoHcsPlasma1,
     .abilita_hcs_plasma = AbilitaHcsPlasma1,
-    .perc_soglia_velocita = PercSogliaVelocitaPlasma1,
     .tempo_ausiliaria = TempoFunzioneAusiliaria1,
     .primo = true,
 };
 
 inline constexpr Torcia kTorcia2{
-    .tecnologia = 2,
+    .t = plasma::kTorcia2,
     .passo = Passo2,
     .passo_altra = Passo1,
-    .processo_selezionato = Processo2Selezionato,
-    .arco_ok = ArcoOk2,
-    .consenso = ConsensoTorcia2,
     .arco_trasferito = ArcoTrasferito2,
     .arco_trasferito_altra = ArcoTrasferito1,
     .generatore_pronto = GeneratorePronto2,
@@ -138,28 +107,10 @@ inline constexpr Torcia kTorcia2{
     .consenso_ausiliario_a = ConsensoAusiliarioA2,
     .ingresso_a = IngressoAusiliarioA2,
     .ingresso_b = IngressoAusiliarioB2,
-    .pulsante_manuale = PulsanteTorciaManuale2,
     .comando_a = ComandoAusiliarioA2,
     .comando_b = ComandoAusiliarioB2,
     .richiesta_ausiliaria = RichiestaAusiliaria2,
-    .torch_enabled = TorchEnabled2,
-    .comando = ComandoTorcia2,
-    .avvio = AvvioTorcia2,
-    .mem_comando = MemComandoTorcia2,
-    .taglio_in_corso = TaglioInCorso2,
-    .attesa_arco = AttesaArco2,
-    .attesa_torcia_on = AttesaTorciaOn2,
-    .m50_pendente = M50Pendente2,
-    .test_accensione = TestAccensione2,
-    .richiesta_spegnimento = RichiestaSpegnimento2,
-    .fronte_manuale = FronteTorciaManuale2,
-    .mem_manuale = MemTorciaManuale2,
-    .torcia_manuale = TorciaManuale2,
-    .torcia_on = TorciaOn2,
     .start_generatore = StartGeneratore2,
-    .bypass_arco_ok = BypassArcoOk2,
-    .attesa_sfondamento = AttesaSfondamento2,
-    .blocco_hcs = BloccoHcsDistanza2,
     .abilita_hcs = AbilitaHcs2,
     .uscita_inibizione_hcs = UscitaInibizioneHcs2,
     .funzione = 69,
@@ -174,30 +125,17 @@ inline constexpr Torcia kTorcia2{
     .manca_generatore = MancaGeneratorePronto2,
     .start_generatore_altra = StartGeneratore1,
     .torcia_on_altra = TorciaOn1,
-    .sfondamento = TimerSfondamento2,
-    .bypass = TimerBypassArcoOk2,
     .ritardo_hcs = TimerRitardoHcs2,
     .ausiliaria = TimerFunzioneAusiliaria2,
-    .tempo_bypass = TempoBypassArcoOkPlasma2,
-    .distanza_spegnimento = DistanzaSpegnimentoPlasma2,
-    .distanza_blocco = DistanzaBloccoHcsPlasma2,
     .abilita_hcs_plasma = AbilitaHcsPlasma2,
-    .perc_soglia_velocita = PercSogliaVelocitaPlasma2,
     .tempo_ausiliaria = TempoFunzioneAusiliaria2,
     .primo = false,
 };
 
-// The retries allowed: a value that is not a number allows none, so the
-// first ignition that times out fails instead of leaving the torch burning
-// without arc.
-double tentativi_ammessi() {
-  const double n = NumeroTentativiAccensione;
-  return n == n ? n : 0.0;
-}
-
 // The step machine of a torch: one transition per scan, on the step that
 // the rungs before it left.
 void sequenza(const Torcia& c, int16_t tecnologia) {
+  const plasma::Torcia& t = c.t;
   switch (c.passo) {
     case Riposo:
       break;
@@ -213,15 +151,15 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
       break;
     case Trasferimento: {
       const bool trasferito = tecnologia == kDueTorce ? c.arco_trasferito && c.arco_trasferito_altra
-                              : tecnologia == c.tecnologia ? bool{c.arco_trasferito}
+                              : tecnologia == t.tecnologia ? bool{c.arco_trasferito}
                                                            : false;
       if (trasferito) {
-        set(c.attesa_torcia_on, false);
-        if (!c.test_accensione) {
-          set(c.torcia_on, true);
+        set(t.attesa_torcia_on, false);
+        if (!t.test_accensione) {
+          set(t.torcia_on, true);
           set(c.passo, Accensione);
         } else {
-          set(c.test_accensione, false);
+          set(t.test_accensione, false);
           set(c.passo, Riposo);
         }
       }
@@ -229,7 +167,7 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
       // it is idle or cutting.
       if (!c.generatore_pronto) {
         set(c.start_generatore, false);
-        set(c.torcia_on, false);
+        set(t.torcia_on, false);
         set(c.passo, Aborto);
         if (c.passo_altra != Riposo) {
           set(c.start_generatore_altra, false);
@@ -240,15 +178,18 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
       break;
     }
     case Accensione:
-      if (c.arco_ok && !c.attesa_sfondamento) {
-        set(c.m50_pendente, false);
+      if (t.arco_ok && !t.attesa_sfondamento) {
+        set(t.m50_pendente, false);
         set(c.passo, Riposo);
       }
       // The longest ignition time, after the arc test: a retry while the
-      // shared counter is below the retries allowed, else the failure.
-      if (done(TimerMaxAccensione)) {
-        set(c.torcia_on, false);
-        set(c.passo, static_cast<double>(ContatoreTentativiAccensione) < tentativi_ammessi() ? Ritentativo : Fallita);
+      // shared counter is below the retries allowed, else the failure. With
+      // both torches the timer runs for either torch that burns outside its
+      // pierce, so a torch whose own pierce runs is not the one it timed:
+      // its late arc is kept, and the other torch retries alone.
+      if (done(TimerMaxAccensione) && !(tecnologia == kDueTorce && running(t.timer_sfondamento))) {
+        set(t.torcia_on, false);
+        set(c.passo, plasma::tentativo_ammesso() ? Ritentativo : Fallita);
       }
       break;
     case Ritentativo:
@@ -257,7 +198,7 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
     case Fallita:
       break;  // until the abort rung
     case Aborto:
-      set(c.attesa_torcia_on, false);
+      set(t.attesa_torcia_on, false);
       set(c.passo, Riposo);
       break;
     default:
@@ -267,92 +208,56 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
 
 // Rungs 5 to 29 of one torch.
 void torcia(const Torcia& c, int16_t tecnologia) {
-  // 5. The torch takes part in the job.
-  set(c.torch_enabled, (tecnologia == c.tecnologia || tecnologia == kDueTorce) && c.processo_selezionato);
+  const plasma::Torcia& t = c.t;
 
-  // 6-8. Start command, established cut, start edge.
-  set(c.comando, c.torch_enabled && TaglioOn && !c.richiesta_spegnimento && (!CncFermo || c.torcia_manuale));
-  set(c.taglio_in_corso, c.comando && ((c.arco_ok && c.passo == Riposo && c.torcia_on) || c.taglio_in_corso));
-  set(c.avvio, edge(c.comando, c.mem_comando));
-
-  // 9. Waiting for the torch.
-  set(c.attesa_arco, c.torch_enabled && ((c.comando && !c.torcia_on && !running(TimerRitentativoAccensione) &&
-                                          !AccensioneFallita) ||
-                                         (c.test_accensione && !CncFermo)));
+  // 5-9. The torch in the job, its start command, established cut, start
+  // edge and the wait for the torch.
+  plasma::comando(t, tecnologia);
 
   // 10. Function 50 waits for the torch to come on.
-  if (funzione_in_ciclo(50) && c.torch_enabled) {
-    set(c.attesa_torcia_on, true);
-    if (OpzioneM50Pendente == 1.0) set(c.m50_pendente, true);
-  }
-  set(c.attesa_torcia_on, c.attesa_torcia_on && MacchinaAccesa && !cnc_reset() && !CncFermo && !c.torcia_on);
-  if (cnc_reset()) set(c.m50_pendente, false);
+  plasma::attesa_torcia_on(t);
+  if (cnc_reset()) set(t.m50_pendente, false);
 
   // 11. Ignition test of function 53.
-  if (funzione_in_ciclo(53) && c.torch_enabled) set(c.test_accensione, true);
-  set(c.test_accensione, c.test_accensione && MacchinaAccesa && !cnc_reset());
+  plasma::test_accensione(t);
 
   // 12. Abort.
-  if (c.passo != Riposo &&
-      (cnc_reset() || !MacchinaAccesa || EventoTimer15 || CncInHold || (CncFermo && ModoManuale == 0)))
-    set(c.passo, Aborto);
+  if (c.passo != Riposo && plasma::aborto()) set(c.passo, Aborto);
 
-  // 13. Start, after the abort: a start edge starts again from any step; the
-  // ignition test starts only from idle, with the CNC executing.
-  if (c.avvio || (c.test_accensione && !CncFermo && c.passo == Riposo && c.torch_enabled))
-    set(c.passo, AvvioGeneratore);
+  // 13. Start, after the abort.
+  plasma::avvio(t);
 
   // 14. The step machine.
   sequenza(c, tecnologia);
 
   // 15. Stop request near the end of the path, or on the host's event.
-  if ((entro_fine_percorso(c.distanza_spegnimento) && !DisabilitaSpegnimentoDistanza) || RichiestaSpegnimentoTorce)
-    set(c.richiesta_spegnimento, true);
-  set(c.richiesta_spegnimento, c.richiesta_spegnimento && TaglioOn);
+  plasma::richiesta_spegnimento(t);
 
-  // 16-17. Manual torch, in manual mode: each press toggles it, and the
-  // cut-on latch with it.
-  set(c.fronte_manuale, edge(c.pulsante_manuale, c.mem_manuale));
-  if (MacchinaAccesa && ModoManuale != 0 && c.fronte_manuale && c.passo == Riposo) {
-    set(c.torcia_manuale, !c.torcia_manuale);
-    set(TaglioOn, c.torcia_manuale);
-  }
-  set(c.torcia_manuale, c.torcia_manuale && c.torch_enabled && MacchinaAccesa && ModoManuale != 0 && !cnc_reset() &&
-                            !CncInHold);
+  // 16-17. Manual torch, in manual mode.
+  plasma::pulsante_manuale(t);
+  plasma::tieni_torcia_manuale(t);
 
   // 18-19. The torch and the power-source start hold; only the step machine
   // sets them.
-  set(c.torcia_on, c.torcia_on && c.torch_enabled && TaglioOn && !c.richiesta_spegnimento &&
-                       (!CncFermo || c.torcia_manuale));
-  set(c.start_generatore, c.start_generatore && c.torch_enabled && TaglioOn && !CncInHold && c.generatore_pronto);
+  plasma::tieni_torcia(t);
+  set(c.start_generatore, c.start_generatore && t.torch_enabled && TaglioOn && !CncInHold && c.generatore_pronto);
 
-  // 20. Arc-OK bypass window.
-  if (c.tempo_bypass <= 0.0) {
-    set(c.bypass_arco_ok, false);
-  } else {
-    run(c.bypass, c.torcia_on && !c.arco_ok);
-    set(c.bypass_arco_ok, running(c.bypass) && !done(c.bypass));
-  }
-
-  // 21. Pierce.
-  run(c.sfondamento, c.torcia_on && (c.arco_ok || c.bypass_arco_ok));
-  set(c.attesa_sfondamento, c.torcia_on && !done(c.sfondamento) && !c.taglio_in_corso);
+  // 20-21. Arc-OK bypass window and pierce.
+  plasma::sfondamento(t);
 
   // 22. Ignition failed, on either torch.
   if (c.primo) set(AccensioneFallita, MacchinaAccesa && (Passo1 == Fallita || Passo2 == Fallita));
 
   // 23. Height control held near the end of the path.
-  if (entro_fine_percorso(c.distanza_blocco)) set(c.blocco_hcs, true);
-  set(c.blocco_hcs, c.blocco_hcs && TaglioOn);
+  plasma::blocco_hcs(t);
 
   // 24. Height control after its delay.
-  run(c.ritardo_hcs, c.torcia_on && !c.attesa_sfondamento && c.passo == Riposo);
-  set(c.abilita_hcs, done(c.ritardo_hcs) && !c.blocco_hcs && !InibisciControlloAltezza && c.abilita_hcs_plasma > 0.0);
+  run(c.ritardo_hcs, t.torcia_on && !t.attesa_sfondamento && c.passo == Riposo);
+  set(c.abilita_hcs, done(c.ritardo_hcs) && !t.blocco_hcs && !InibisciControlloAltezza && c.abilita_hcs_plasma > 0.0);
   set(c.uscita_inibizione_hcs, UscitaVelocitaSottoSoglia || !c.abilita_hcs);
 
   // 25. Tolerance of the feed monitor.
-  if (tecnologia == c.tecnologia || (c.primo && tecnologia == kDueTorce))
-    set(TolleranzaVelocita, c.perc_soglia_velocita);
+  plasma::tolleranza_velocita(t, tecnologia);
 
   // 26. Edge of the auxiliary function.
   set(c.fronte_m, edge(funzione_in_ciclo(c.funzione), c.mem_m));
@@ -407,17 +312,14 @@ void PLC_GestPlasmaTipo_1() {
         (TorciaOn1 && !running(TimerSfondamento1)) || (TorciaOn2 && !running(TimerSfondamento2)));
   }
 
-  // 2. Retry counter, shared by the torches (8 bits, wrapping).
-  if (EventoTimer41) set(ContatoreTentativiAccensione, static_cast<uint8_t>(ContatoreTentativiAccensione + 1));
-  if (!TaglioOn || CncFermo) set(ContatoreTentativiAccensione, 0);
+  // 2. Retry counter, shared by the torches.
+  plasma::contatore_tentativi();
 
   // 3. A torch in the job without its permission (values of the last scan).
-  set(TorciaSenzaConsenso, (TorchEnabled1 && !ConsensoTorcia1) || (TorchEnabled2 && !ConsensoTorcia2));
+  plasma::torcia_senza_consenso();
 
   // 4. Arc lost during an established cut (values of the last scan).
-  run(TimerPerditaArco, (TaglioInCorso1 && !ArcoOk1 && Passo1 == Riposo) ||
-                            (TaglioInCorso2 && !ArcoOk2 && Passo2 == Riposo));
-  latch_alarm_past_reset(AllarmePerditaArco, done(TimerPerditaArco));
+  plasma::perdita_arco();
 
   // 5-29. Torch 1, then torch 2, which sees what torch 1 wrote.
   torcia(kTorcia1, tecnologia);

@@ -13,7 +13,7 @@
 #include "link/conventions.h"
 #include "link/masks.h"
 #include "link/tasks.h"
-#include "cutting/percorso.h"
+#include "cutting/plasma_torch.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
@@ -56,6 +56,8 @@ using enum PassoTipo2;
 // (process type 1 keeps steps of its own in the same bytes).
 inline constexpr Value<PassoTipo2> Passo1 = make_step_of<PassoTipo2>(PassoPlasma1);
 inline constexpr Value<PassoTipo2> Passo2 = make_step_of<PassoTipo2>(PassoPlasma2);
+static_assert(static_cast<uint8_t>(Riposo) == plasma::kRiposo &&
+              static_cast<uint8_t>(RichiestaAsse) == plasma::kAvvio);
 
 inline constexpr uint8_t kInterfacciaHqc = 8;
 inline constexpr double kNessunCampione = 10000.0;
@@ -63,8 +65,8 @@ inline constexpr double kNessunCampione = 10000.0;
 // One torch: its axis, fields, timers and machine variables, and the other
 // torch's fields that its rungs touch.
 struct Torcia {
+  plasma::Torcia t;  // the fields that process type 1 drives with the same rungs
   uint16_t asse;
-  int16_t tecnologia;  // the technology of this torch alone (6 is both torches)
   Value<PassoTipo2> passo, passo_altra;
   // The axis: its record in N_IOSIGNAL, its status, positions and limits.
   Word richiesta_asse, conferma_asse, jog_piu_plc, jog_meno_plc, occupato;
@@ -74,30 +76,24 @@ struct Torcia {
   Bit contatto, contatto_alternativo, ingresso_contatto, sensore_collisione, tasto_jog_piu, tasto_jog_meno;
   Double usa_alternativo;
   // Heights and options.
-  Double avvicinamento, accensione, sfondamento, taglio, ritentativo, avvio_anticipato, raggio;
+  Double avvicinamento, accensione, altezza_sfondamento, taglio, ritentativo, avvio_anticipato, raggio;
   Bit avvicinamento_tastatura;
   // The sequence.
   Bit salta_tastatura, tastatura_registrata, tastatura_in_corso, sosta_sfondamento, uscita_avvio_anticipato;
-  // The fields shared with process type 1.
-  Bit processo_selezionato, arco_ok, torch_enabled, comando, avvio, mem_comando, taglio_in_corso, attesa_arco,
-      attesa_torcia_on, m50_pendente, test_accensione, richiesta_spegnimento, fronte_manuale, mem_manuale,
-      pulsante_manuale, torcia_manuale, torcia_on, bypass_arco_ok, attesa_sfondamento;
-  Timer sfondamento_t, bypass, ritardo_hcs, sosta;
-  Double tempo_bypass, distanza_spegnimento;
+  Timer ritardo_hcs, sosta;
   // Supervision.
   Bit msg_contatto, allarme_contatto, msg_collisione, allarme_collisione;
   // Height control and arc voltage.
-  Double distanza_blocco, abilita_hcs_plasma, canale, misurata, fondo_scala, fattore, campionata, tensione_hcs,
-      tensione_arco, perc_soglia_velocita;
+  Double abilita_hcs_plasma, canale, misurata, fondo_scala, fattore, campionata, tensione_hcs, tensione_arco;
   Word valore_hqc, hcs_attivo;
-  Bit blocco_hcs, campione_assente, mem_campione, fronte_campione, abilita_hcs;
+  Bit campione_assente, mem_campione, fronte_campione, abilita_hcs;
   // Torch 1 raises the ignition failure of both torches.
   bool primo;
 };
 
 inline constexpr Torcia kTorcia1{
+    .t = plasma::kTorcia1,
     .asse = 5,
-    .tecnologia = 1,
     .passo = Passo1,
     .passo_altra = Passo2,
     .richiesta_asse = RichiestaAssePlc5,
@@ -125,7 +121,7 @@ inline constexpr Torcia kTorcia1{
     .usa_alternativo = UsaContattoAlternativo1,
     .avvicinamento = AltezzaAvvicinamento1,
     .accensione = AltezzaAccensionePlasma1,
-    .sfondamento = AltezzaSfondamentoPlasma1,
+    .altezza_sfondamento = AltezzaSfondamentoPlasma1,
     .taglio = AltezzaTaglioPlasma1,
     .ritentativo = AltezzaRitentativoPlasma1,
     .avvio_anticipato = AvvioAnticipatoPlasma1,
@@ -136,36 +132,12 @@ inline constexpr Torcia kTorcia1{
     .tastatura_in_corso = TastaturaInCorso1,
     .sosta_sfondamento = SostaSfondamento1,
     .uscita_avvio_anticipato = UscitaAvvioAnticipato1,
-    .processo_selezionato = Processo1Selezionato,
-    .arco_ok = ArcoOk1,
-    .torch_enabled = TorchEnabled1,
-    .comando = ComandoTorcia1,
-    .avvio = AvvioTorcia1,
-    .mem_comando = MemComandoTorcia1,
-    .taglio_in_corso = TaglioInCorso1,
-    .attesa_arco = AttesaArco1,
-    .attesa_torcia_on = AttesaTorciaOn1,
-    .m50_pendente = M50Pendente1,
-    .test_accensione = TestAccensione1,
-    .richiesta_spegnimento = RichiestaSpegnimento1,
-    .fronte_manuale = FronteTorciaManuale1,
-    .mem_manuale = MemTorciaManuale1,
-    .pulsante_manuale = PulsanteTorciaManuale1,
-    .torcia_manuale = TorciaManuale1,
-    .torcia_on = TorciaOn1,
-    .bypass_arco_ok = BypassArcoOk1,
-    .attesa_sfondamento = AttesaSfondamento1,
-    .sfondamento_t = TimerSfondamento1,
-    .bypass = TimerBypassArcoOk1,
     .ritardo_hcs = TimerRitardoHcs1,
     .sosta = TimerSostaSfondamento1,
-    .tempo_bypass = TempoBypassArcoOkPlasma1,
-    .distanza_spegnimento = DistanzaSpegnimentoPlasma1,
     .msg_contatto = MsgContattoTorcia1,
     .allarme_contatto = AllarmeContattoTorcia1,
     .msg_collisione = MsgCollisioneTorcia1,
     .allarme_collisione = AllarmeCollisioneTorcia1,
-    .distanza_blocco = DistanzaBloccoHcsPlasma1,
     .abilita_hcs_plasma = AbilitaHcsPlasma1,
     .canale = CanaleAnalogicoArco1,
     .misurata = TensioneArcoMisurata1,
@@ -174,10 +146,8 @@ inline constexpr Torcia kTorcia1{
     .campionata = TensioneArcoCampionata1,
     .tensione_hcs = TensioneArcoHcsPlasma1,
     .tensione_arco = TensioneArcoPlasma1,
-    .perc_soglia_velocita = PercSogliaVelocitaPlasma1,
     .valore_hqc = PowerSource1Value0,
     .hcs_attivo = HcsAttivoAsse5,
-    .blocco_hcs = BloccoHcsDistanza1,
     .campione_assente = CampioneAssente1,
     .mem_campione = MemCampionePresente1,
     .fronte_campione = FronteCampione1,
@@ -186,8 +156,8 @@ inline constexpr Torcia kTorcia1{
 };
 
 inline constexpr Torcia kTorcia2{
+    .t = plasma::kTorcia2,
     .asse = 6,
-    .tecnologia = 2,
     .passo = Passo2,
     .passo_altra = Passo1,
     .richiesta_asse = RichiestaAssePlc6,
@@ -215,7 +185,7 @@ inline constexpr Torcia kTorcia2{
     .usa_alternativo = UsaContattoAlternativo2,
     .avvicinamento = AltezzaAvvicinamento2,
     .accensione = AltezzaAccensionePlasma2,
-    .sfondamento = AltezzaSfondamentoPlasma2,
+    .altezza_sfondamento = AltezzaSfondamentoPlasma2,
     .taglio = AltezzaTaglioPlasma2,
     .ritentativo = AltezzaRitentativoPlasma2,
     .avvio_anticipato = AvvioAnticipatoPlasma2,
@@ -226,36 +196,12 @@ inline constexpr Torcia kTorcia2{
     .tastatura_in_corso = TastaturaInCorso2,
     .sosta_sfondamento = SostaSfondamento2,
     .uscita_avvio_anticipato = UscitaAvvioAnticipato2,
-    .processo_selezionato = Processo2Selezionato,
-    .arco_ok = ArcoOk2,
-    .torch_enabled = TorchEnabled2,
-    .comando = ComandoTorcia2,
-    .avvio = AvvioTorcia2,
-    .mem_comando = MemComandoTorcia2,
-    .taglio_in_corso = TaglioInCorso2,
-    .attesa_arco = AttesaArco2,
-    .attesa_torcia_on = AttesaTorciaOn2,
-    .m50_pendente = M50Pendente2,
-    .test_accensione = TestAccensione2,
-    .richiesta_spegnimento = RichiestaSpegnimento2,
-    .fronte_manuale = FronteTorciaManuale2,
-    .mem_manuale = MemTorciaManuale2,
-    .pulsante_manuale = PulsanteTorciaManuale2,
-    .torcia_manuale = TorciaManuale2,
-    .torcia_on = TorciaOn2,
-    .bypass_arco_ok = BypassArcoOk2,
-    .attesa_sfondamento = AttesaSfondamento2,
-    .sfondamento_t = TimerSfondamento2,
-    .bypass = TimerBypassArcoOk2,
     .ritardo_hcs = TimerRitardoHcs2,
     .sosta = TimerSostaSfondamento2,
-    .tempo_bypass = TempoBypassArcoOkPlasma2,
-    .distanza_spegnimento = DistanzaSpegnimentoPlasma2,
     .msg_contatto = MsgContattoTorcia2,
     .allarme_contatto = AllarmeContattoTorcia2,
     .msg_collisione = MsgCollisioneTorcia2,
     .allarme_collisione = AllarmeCollisioneTorcia2,
-    .distanza_blocco = DistanzaBloccoHcsPlasma2,
     .abilita_hcs_plasma = AbilitaHcsPlasma2,
     .canale = CanaleAnalogicoArco2,
     .misurata = TensioneArcoMisurata2,
@@ -264,10 +210,8 @@ inline constexpr Torcia kTorcia2{
     .campionata = TensioneArcoCampionata2,
     .tensione_hcs = TensioneArcoHcsPlasma2,
     .tensione_arco = TensioneArcoPlasma2,
-    .perc_soglia_velocita = PercSogliaVelocitaPlasma2,
     .valore_hqc = PowerSource2Value0,
     .hcs_attivo = HcsAttivoAsse6,
-    .blocco_hcs = BloccoHcsDistanza2,
     .campione_assente = CampioneAssente2,
     .mem_campione = MemCampionePresente2,
     .fronte_campione = FronteCampione2,
@@ -282,14 +226,6 @@ inline constexpr Word kFondoScalaIngresso[4] = {FondoScalaIngresso0, FondoScalaI
                                                 FondoScalaIngresso3};
 inline constexpr Word kFondoScalaUscita[4] = {FondoScalaUscita0, FondoScalaUscita1, FondoScalaUscita2,
                                               FondoScalaUscita3};
-
-// The retries allowed: a value that is not a number allows none.
-double tentativi_ammessi() {
-  const double n = NumeroTentativiAccensione;
-  return n == n ? n : 0.0;
-}
-
-bool riprova() { return static_cast<double>(ContatoreTentativiAccensione) < tentativi_ammessi(); }
 
 // The axis of a torch stands at the absolute position p: not moving, and
 // within 0.1 of it. A position or target that is not a number is never
@@ -319,9 +255,7 @@ void rapido(const Torcia& c, double destinazione) {
 bool annulla(const Torcia& c) { return AxPlcAn(c.asse) == 0; }
 
 // Whether this torch's rungs serve the technology.
-bool della_tecnologia(const Torcia& c, int16_t tecnologia) {
-  return tecnologia == c.tecnologia || tecnologia == kDueTorce;
-}
+bool della_tecnologia(const Torcia& c, int16_t tecnologia) { return plasma::della_tecnologia(c.t, tecnologia); }
 
 // Torch 2 is driven by this process only with TipoPlasma2 2.0 exactly; torch 1
 // always (the dispatcher runs this process for it).
@@ -333,8 +267,8 @@ bool tipo_2(const Torcia& c) { return c.primo || TipoPlasma2 == 2.0; }
 void ritenta_o_fallisce(const Torcia& c, int16_t tecnologia) {
   if (!c.primo && !della_tecnologia(c, tecnologia)) return;
   if (!done(TimerMaxAccensione)) return;
-  set(c.torcia_on, false);
-  if (riprova()) {
+  set(c.t.torcia_on, false);
+  if (plasma::tentativo_ammesso()) {
     set(c.sosta_sfondamento, false);
     set(c.passo, Ritentativo);
   } else {
@@ -417,10 +351,10 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
       break;
     case AttesaAccensione:
       if (QuotaAccensione) {
-        set(c.attesa_torcia_on, false);
-        if (!c.test_accensione) {
-          set(c.torcia_on, true);
-          if (c.sfondamento == 0.0) {
+        set(c.t.attesa_torcia_on, false);
+        if (!c.t.test_accensione) {
+          set(c.t.torcia_on, true);
+          if (c.altezza_sfondamento == 0.0) {
             set(c.sosta_sfondamento, true);
             set(c.passo, Sosta);
           } else {
@@ -428,17 +362,18 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
             set(c.passo, VersoSfondamento);
           }
         } else {
-          set(c.test_accensione, false);
+          set(c.t.test_accensione, false);
           set(c.passo, Riposo);
         }
-        if (c.torcia_manuale) {
+        if (c.t.torcia_manuale) {
           set(TaglioOn, true);
           set(c.sosta_sfondamento, true);
         }
       }
       break;
     case VersoSfondamento:
-      if (c.arco_ok && muovi(c, c.sfondamento + c.riferimento, AvanzamentoTastatura)) set(c.passo, AttesaSfondamento);
+      if (c.t.arco_ok && muovi(c, c.altezza_sfondamento + c.riferimento, AvanzamentoTastatura))
+        set(c.passo, AttesaSfondamento);
       ritenta_o_fallisce(c, tecnologia);
       break;
     case AttesaSfondamento:
@@ -449,11 +384,11 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
       // The other torch's retry or failure takes this one with it.
       if (c.passo_altra == Ritentativo) {
         set(c.passo, Ritentativo);
-        set(c.torcia_on, false);
+        set(c.t.torcia_on, false);
         set(c.sosta_sfondamento, false);
       } else if (c.passo_altra == Fallita) {
         set(c.passo, Fallita);
-        set(c.torcia_on, false);
+        set(c.t.torcia_on, false);
       }
       break;
     case Sosta: {
@@ -464,12 +399,12 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
                                                                altra == VersoSfondamento ||
                                                                altra == AttesaSfondamento);
       if (!done(TimerMaxAccensione) && TaglioOn && !SostaSfondamento1 && !SostaSfondamento2 && !altra_in_arrivo) {
-        if (!c.m50_pendente) {
+        if (!c.t.m50_pendente) {
           if (muovi(c, c.taglio + c.riferimento, AvanzamentoTastatura)) set(c.passo, VersoTaglio);
         } else {
           // The torch cuts at the pierce height: the sequence ends here,
           // as step 90 would wait for a cut height never commanded.
-          set(c.m50_pendente, false);
+          set(c.t.m50_pendente, false);
           set(c.richiesta_asse, 0);
           set(c.passo, Riposo);
         }
@@ -510,7 +445,7 @@ void sequenza(const Torcia& c, int16_t tecnologia) {
       if (in_posizione(c, c.limite1)) set(c.passo, c.primo ? Riposo : Aborto);
       break;
     case Aborto:
-      set(c.attesa_torcia_on, false);
+      set(c.t.attesa_torcia_on, false);
       AxPlcAn(c.asse);
       set(c.sosta_sfondamento, false);
       set(c.passo, Riposo);
@@ -541,15 +476,11 @@ void supervisione_collisione(const Torcia& c) {
 
 // Rungs 6 to 20 of one torch.
 void torcia(const Torcia& c, int16_t tecnologia) {
+  const plasma::Torcia& t = c.t;
+
   // 6. The torch in the job, its start command, established cut, start edge
   // and the wait for it.
-  set(c.torch_enabled, della_tecnologia(c, tecnologia) && c.processo_selezionato);
-  set(c.comando, c.torch_enabled && TaglioOn && !c.richiesta_spegnimento && (!CncFermo || c.torcia_manuale));
-  set(c.taglio_in_corso, c.comando && ((c.arco_ok && c.passo == Riposo && c.torcia_on) || c.taglio_in_corso));
-  set(c.avvio, edge(c.comando, c.mem_comando));
-  set(c.attesa_arco, c.torch_enabled && ((c.comando && !c.torcia_on && !running(TimerRitentativoAccensione) &&
-                                          !AccensioneFallita) ||
-                                         (c.test_accensione && !CncFermo)));
+  plasma::comando(t, tecnologia);
 
   // 7. Plate contact.
   supervisione_contatto(c);
@@ -558,47 +489,40 @@ void torcia(const Torcia& c, int16_t tecnologia) {
   set(c.tastatura_registrata, c.tastatura_registrata && ModoAutomatico != 0 && !cnc_reset() && CncInLavoro);
 
   // 9. Function 50 waits for the torch; function 52 reuses the last sensing.
-  if (funzione_in_ciclo(50) && c.torch_enabled) {
-    set(c.attesa_torcia_on, true);
-    if (OpzioneM50Pendente == 1.0) set(c.m50_pendente, true);
-  }
-  set(c.attesa_torcia_on, c.attesa_torcia_on && MacchinaAccesa && !cnc_reset() && !CncFermo && !c.torcia_on);
-  if (funzione_in_ciclo(52) && c.torch_enabled) {
+  plasma::attesa_torcia_on(t);
+  if (funzione_in_ciclo(52) && t.torch_enabled) {
     set(c.salta_tastatura, true);
-    if (OpzioneM50Pendente == 1.0) set(c.m50_pendente, true);
+    if (OpzioneM50Pendente == 1.0) set(t.m50_pendente, true);
   }
   set(c.salta_tastatura, c.salta_tastatura && MacchinaAccesa && !cnc_reset());
-  if (cnc_reset()) set(c.m50_pendente, false);
+  if (cnc_reset()) set(t.m50_pendente, false);
 
   // 10. Ignition test of function 53.
-  if (funzione_in_ciclo(53) && c.torch_enabled) set(c.test_accensione, true);
-  set(c.test_accensione, c.test_accensione && MacchinaAccesa && !cnc_reset());
+  plasma::test_accensione(t);
 
   // 11. Abort: the sequence up to step 149 on a reset, machine off, the
   // cut-off dwell's end, a hold or the CNC stopped in automatic; the probe
   // test and the retract to park only on machine off.
   if (tipo_2(c)) {
     const uint8_t p = numero(c.passo);
-    if (p >= 1 && p <= 149 &&
-        (cnc_reset() || !MacchinaAccesa || EventoTimer15 || CncInHold || (CncFermo && ModoManuale == 0)))
+    if (p >= 1 && p <= 149 && plasma::aborto())
       set(c.passo, Aborto);
     else if (p >= 150 && !MacchinaAccesa)
       set(c.passo, Aborto);
   }
 
   // 12. Start, after the abort.
-  if (c.avvio || (c.test_accensione && !CncFermo && c.passo == Riposo && c.torch_enabled))
-    set(c.passo, RichiestaAsse);
+  plasma::avvio(t);
 
   // 13. Early torch on, from the start command until the ignition height.
-  if (c.avvio && c.avvio_anticipato == 1.0) {
+  if (t.avvio && c.avvio_anticipato == 1.0) {
     set(c.uscita_avvio_anticipato, true);
-    set(c.torcia_on, true);
+    set(t.torcia_on, true);
   }
   {
     const uint8_t p = numero(c.passo);
-    set(c.uscita_avvio_anticipato, c.uscita_avvio_anticipato && p >= 1 && p <= 69 && c.torch_enabled && TaglioOn &&
-                                       (!CncFermo || c.torcia_manuale));
+    set(c.uscita_avvio_anticipato, c.uscita_avvio_anticipato && p >= 1 && p <= 69 && t.torch_enabled && TaglioOn &&
+                                       (!CncFermo || t.torcia_manuale));
   }
 
   // 14. The step machine.
@@ -608,32 +532,15 @@ void torcia(const Torcia& c, int16_t tecnologia) {
   set(c.tastatura_in_corso, MacchinaAccesa && in_contatto(c.passo));
 
   // 16. Stop request near the end of the path, or on the host's event.
-  if ((entro_fine_percorso(c.distanza_spegnimento) && !DisabilitaSpegnimentoDistanza) || RichiestaSpegnimentoTorce)
-    set(c.richiesta_spegnimento, true);
-  set(c.richiesta_spegnimento, c.richiesta_spegnimento && TaglioOn);
+  plasma::richiesta_spegnimento(t);
 
-  // 17. Manual torch, in manual mode: each press toggles it and the cut-on
-  // latch with it; turned off, the torch retracts to park.
-  set(c.fronte_manuale, edge(c.pulsante_manuale, c.mem_manuale));
-  if (MacchinaAccesa && ModoManuale != 0 && c.fronte_manuale && c.passo == Riposo) {
-    set(c.torcia_manuale, !c.torcia_manuale);
-    set(TaglioOn, c.torcia_manuale);
-    if (!c.torcia_manuale) set(c.passo, Parcheggio);
-  }
-  set(c.torcia_manuale, c.torcia_manuale && c.torch_enabled && MacchinaAccesa && ModoManuale != 0 && !cnc_reset() &&
-                            !CncInHold);
+  // 17. Manual torch, in manual mode; turned off, the torch retracts to park.
+  if (plasma::pulsante_manuale(t)) set(c.passo, Parcheggio);
+  plasma::tieni_torcia_manuale(t);
 
   // 18. The torch hold, the arc-OK bypass window and the pierce.
-  set(c.torcia_on, c.torcia_on && c.torch_enabled && TaglioOn && !c.richiesta_spegnimento &&
-                       (!CncFermo || c.torcia_manuale));
-  if (c.tempo_bypass <= 0.0) {
-    set(c.bypass_arco_ok, false);
-  } else {
-    run(c.bypass, c.torcia_on && !c.arco_ok);
-    set(c.bypass_arco_ok, running(c.bypass) && !done(c.bypass));
-  }
-  run(c.sfondamento_t, c.torcia_on && (c.arco_ok || c.bypass_arco_ok));
-  set(c.attesa_sfondamento, c.torcia_on && !done(c.sfondamento_t) && !c.taglio_in_corso);
+  plasma::tieni_torcia(t);
+  plasma::sfondamento(t);
 
   // 19. Collision sensor.
   supervisione_collisione(c);
@@ -651,7 +558,7 @@ void tensione_misurata(const Torcia& c) {
   if (canale < 0 || canale > 3) return;
   const bool hqc = static_cast<uint8_t>(CutDbProcessType) == kInterfacciaHqc;
   const double fondo = c.fondo_scala;
-  if (!c.torcia_on) {
+  if (!c.t.torcia_on) {
     set(c.misurata, 0.0);
   } else if (hqc) {
     set(c.misurata, static_cast<int16_t>(static_cast<int16_t>(c.valore_hqc) / 10));
@@ -666,8 +573,7 @@ void tensione_misurata(const Torcia& c) {
 // Rungs 5 to 12 of the height-control block of one torch.
 void controllo_altezza(const Torcia& c, int16_t tecnologia) {
   // 5. Held near the end of the path.
-  if (entro_fine_percorso(c.distanza_blocco)) set(c.blocco_hcs, true);
-  set(c.blocco_hcs, c.blocco_hcs && TaglioOn);
+  plasma::blocco_hcs(c.t);
 
   // 6. Measured arc voltage.
   tensione_misurata(c);
@@ -678,8 +584,8 @@ void controllo_altezza(const Torcia& c, int16_t tecnologia) {
   set(c.mem_campione, !c.campione_assente);
 
   // 8-9. The height control after its delay, once pierced at cut height.
-  run(c.ritardo_hcs, c.torcia_on && !c.attesa_sfondamento && !c.sosta_sfondamento && c.passo == Riposo);
-  set(c.abilita_hcs, done(c.ritardo_hcs) && !c.blocco_hcs && !InibisciControlloAltezza &&
+  run(c.ritardo_hcs, c.t.torcia_on && !c.t.attesa_sfondamento && !c.sosta_sfondamento && c.passo == Riposo);
+  set(c.abilita_hcs, done(c.ritardo_hcs) && !c.t.blocco_hcs && !InibisciControlloAltezza &&
                          c.abilita_hcs_plasma > 0.0 && (c.primo || TipoPlasma2 > 1.0));
 
   // 10. The host follows the enable; the first sample of the cut becomes the
@@ -702,8 +608,7 @@ void controllo_altezza(const Torcia& c, int16_t tecnologia) {
                       (TastoStart && c.passo == Contatto));
 
   // 12. Tolerance of the feed monitor.
-  if (c.primo ? tecnologia == 1 || tecnologia == kDueTorce : tecnologia == 2)
-    set(TolleranzaVelocita, c.perc_soglia_velocita);
+  plasma::tolleranza_velocita(c.t, tecnologia);
 }
 
 }  // namespace
@@ -714,36 +619,35 @@ void PLC_GestPlasmaTipo_2() {
   // 1. At-height flags and the ignition timers, by technology. A torch on
   // from its start command (early start) is not timed while it still senses
   // the sheet: the longest ignition time counts from the ignition height.
-  auto accensione_in_corso = [](const Torcia& c, Timer sfondamento) {
+  auto accensione_in_corso = [](const Torcia& c) {
     const uint8_t p = numero(c.passo);
-    return c.torcia_on && !running(sfondamento) && !(p >= 1 && p <= 69);
+    return c.t.torcia_on && !running(c.t.timer_sfondamento) && !(p >= 1 && p <= 69);
   };
   if (tecnologia == 1 || tecnologia == 2) {
     const Torcia& c = tecnologia == 1 ? kTorcia1 : kTorcia2;
     set(QuotaAvvicinamento, in_quota(c, c.avvicinamento));
     set(QuotaAccensione, in_quota(c, c.accensione));
-    set(QuotaSfondamento, in_quota(c, c.sfondamento));
+    set(QuotaSfondamento, in_quota(c, c.altezza_sfondamento));
     set(QuotaRitentativo, in_quota(c, c.ritentativo));
     run(TimerRitentativoAccensione, c.passo == Ritentativo && QuotaRitentativo);
-    run(TimerMaxAccensione, accensione_in_corso(c, c.sfondamento_t));
+    run(TimerMaxAccensione, accensione_in_corso(c));
   } else if (tecnologia == kDueTorce) {
     const Torcia& a = kTorcia1;
     const Torcia& b = kTorcia2;
     set(QuotaAvvicinamento, in_quota(a, a.avvicinamento) && in_quota(b, b.avvicinamento));
     set(QuotaAccensione, in_quota(a, a.accensione) && in_quota(b, b.accensione));
-    set(QuotaSfondamento, in_quota(a, a.sfondamento) && in_quota(b, b.sfondamento));
+    set(QuotaSfondamento, in_quota(a, a.altezza_sfondamento) && in_quota(b, b.altezza_sfondamento));
     set(QuotaRitentativo, in_quota(a, a.ritentativo) && in_quota(b, b.ritentativo));
     // The retry wait runs once every torch that retries is at its retry
     // height: a torch that retries alone is not left waiting for the other.
     const bool ritenta1 = Passo1 == Ritentativo, ritenta2 = Passo2 == Ritentativo;
     run(TimerRitentativoAccensione, (ritenta1 || ritenta2) && (!ritenta1 || in_quota(a, a.ritentativo)) &&
                                         (!ritenta2 || in_quota(b, b.ritentativo)));
-    run(TimerMaxAccensione, accensione_in_corso(a, a.sfondamento_t) || accensione_in_corso(b, b.sfondamento_t));
+    run(TimerMaxAccensione, accensione_in_corso(a) || accensione_in_corso(b));
   }
 
-  // 2. Retry counter, shared by the torches (8 bits, wrapping).
-  if (EventoTimer41) set(ContatoreTentativiAccensione, static_cast<uint8_t>(ContatoreTentativiAccensione + 1));
-  if (!TaglioOn || CncFermo) set(ContatoreTentativiAccensione, 0);
+  // 2. Retry counter, shared by the torches.
+  plasma::contatore_tentativi();
 
   // 3. Pierce dwells at the pierce height.
   run(TimerSostaSfondamento1, SostaSfondamento1 && TorciaOn1 && !AttesaSfondamento1);
@@ -755,10 +659,8 @@ void PLC_GestPlasmaTipo_2() {
 
   // 4. A torch in the job without its permission, and the arc lost during
   // an established cut (values of the last scan).
-  set(TorciaSenzaConsenso, (TorchEnabled1 && !ConsensoTorcia1) || (TorchEnabled2 && !ConsensoTorcia2));
-  run(TimerPerditaArco, (TaglioInCorso1 && !ArcoOk1 && Passo1 == Riposo) ||
-                            (TaglioInCorso2 && !ArcoOk2 && Passo2 == Riposo));
-  latch_alarm_past_reset(AllarmePerditaArco, done(TimerPerditaArco));
+  plasma::torcia_senza_consenso();
+  plasma::perdita_arco();
 
   // 5. The skip radius: the last sensing serves the next pierces until the
   // machine moves out of the radius (a distance that is not a number is out).

@@ -208,28 +208,48 @@ TEST_F(Tipo1, WithBothTorchesStepTwentyWaitsForBothTransfers) {
 
 // Step 30 after the longest ignition time: the counter against the retries
 // allowed, in double precision; the expiry wins over an arc on the same scan.
+// With both torches the shared time is not this torch's once its own pierce
+// runs (a late arc, the time run out on the other torch).
 TEST_F(Tipo1, TheLongestIgnitionLeadsToARetryOrToTheFailureByTheCounter) {
   const struct {
     uint8_t contatore;
     double ammessi;
     bool arco;
     int passo;
+    int16_t tecnologia = 1;
+    bool sfondamento = false;  // the pierce timer runs since the last scan
   } cases[] = {
-      {0, 0.0, false, 50}, {0, 1.0, false, 40}, {1, 1.0, false, 50}, {0, 0.5, false, 40},
-      {1, 1.5, false, 40}, {2, 1.5, false, 50}, {0, -1.0, false, 50}, {0, kNaN, false, 50},
-      {0, 3.0, true, 40},  {0, 0.0, true, 50},  {255, 1e300, false, 40},
+      {0, 0.0, false, 50},
+      {0, 1.0, false, 40},
+      {1, 1.0, false, 50},
+      {0, 0.5, false, 40},
+      {1, 1.5, false, 40},
+      {2, 1.5, false, 50},
+      {0, -1.0, false, 50},
+      {0, kNaN, false, 50},
+      {0, 3.0, true, 40},
+      {0, 0.0, true, 50},
+      {255, 1e300, false, 40},
+      {0, 3.0, true, 40, 6},
+      {0, 0.0, false, 50, 6},
+      {0, 3.0, true, 40, 1, true},
+      {0, 3.0, true, 30, 6, true},
+      {0, 0.0, true, 30, 6, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << int{c.contatore} << " of " << c.ammessi << (c.arco ? ", arc" : ""));
+    SCOPED_TRACE(testing::Message() << int{c.contatore} << " of " << c.ammessi << (c.arco ? ", arc" : "")
+                                    << ", technology " << c.tecnologia << (c.sfondamento ? ", piercing" : ""));
+    tecnologia(c.tecnologia);
     in_passo(1, 30, true);
     h.set(ContatoreTentativiAccensione, c.contatore);
     h.set(NumeroTentativiAccensione, c.ammessi);
     h.set(ArcoOk1, c.arco);
-    h.set(AttesaSfondamento1, false);
+    h.set(AttesaSfondamento1, c.sfondamento);  // piercing: not yet pierced
+    h.set(TimerRun(TimerSfondamento1.number), c.sfondamento);
     h.set(TimerDone(TimerMaxAccensione.number), true);
     h.scan();
     EXPECT_EQ(passo1(), c.passo);
-    EXPECT_FALSE(h.get(TorciaOn1));
+    EXPECT_EQ(h.get(TorciaOn1), c.passo == 30);
   }
 }
 
@@ -262,29 +282,43 @@ TEST_F(Tipo1, AnIgnitionThatNeverGetsItsArcRetriesThenFailsUntilAReset) {
   EXPECT_FALSE(h.get(AccensioneFallita));
 }
 
+// The CNC standing clears the counter, but not under a manual torch (the
+// CNC always stands in manual mode): a manual torch counts its retries.
 TEST_F(Tipo1, TheRetryCounterCountsTheHostEventWrapsAndClearsWithoutACut) {
   const struct {
     uint8_t before;
     bool evento, taglio, fermo;
     uint8_t after;
+    Bit manuale = TorciaManuale1;
+    bool torcia_manuale = false;
   } cases[] = {
-      {0, true, true, false, 1},  {255, true, true, false, 0}, {7, false, true, false, 7},
-      {7, true, false, false, 0}, {7, true, true, true, 0},
+      {0, true, true, false, 1},
+      {255, true, true, false, 0},
+      {7, false, true, false, 7},
+      {7, true, false, false, 0},
+      {7, true, true, true, 0},
+      {7, true, true, true, 8, TorciaManuale1, true},
+      {7, true, true, true, 8, TorciaManuale2, true},
+      {7, true, false, true, 0, TorciaManuale1, true},
   };
   for (const auto& c : cases) {
     h.set(ContatoreTentativiAccensione, c.before);
     h.set(EventoTimer41, c.evento);
     h.set(TaglioOn, c.taglio);
     h.set(MemComandoTorcia1, true);
+    h.set(c.manuale, c.torcia_manuale);
     cnc_moving(!c.fermo);
     h.scan();
-    EXPECT_EQ(h.get(ContatoreTentativiAccensione), c.after) << int{c.before} << c.evento << c.taglio << c.fermo;
+    EXPECT_EQ(h.get(ContatoreTentativiAccensione), c.after)
+        << int{c.before} << c.evento << c.taglio << c.fermo << c.torcia_manuale;
   }
 }
 
 // Each abort condition sends a running sequence to 250, which the table acts
 // on in the same scan (back to 0); a start edge on the same scan starts it
-// again at 10 instead.
+// again at 10 instead. In automatic a feed hold also stops the CNC
+// (CncFermo), so the row in manual (a manual torch's ignition) is the one
+// that shows the hold's own term.
 TEST_F(Tipo1, TheAbortRungSendsARunningStepTo250AndAStartOnTheSameScanWins) {
   const struct {
     const char* what;
@@ -299,6 +333,7 @@ TEST_F(Tipo1, TheAbortRungSendsARunningStepTo250AndAStartOnTheSameScanWins) {
       {"feed hold", 0, true, false, true, false, 0, true},
       {"CNC not executing", 0, true, false, false, true, 0, true},
       {"not executing, in manual", 0, true, false, false, true, 1, false},
+      {"feed hold, in manual", 0, true, false, true, true, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -741,6 +776,39 @@ TEST_F(Tipo1, WithBothTorchesATorchWithoutArcRetriesAndFailsWhileTheOtherCuts) {
   EXPECT_TRUE(h.get(AccensioneFallita));
   EXPECT_FALSE(h.get(TorciaOn2));
   EXPECT_TRUE(h.get(TorciaOn1));
+}
+
+// With both torches the longest ignition time is shared: a torch whose arc
+// came late, still within that time, goes on with its pierce when the time
+// runs out on the other torch, which has no arc; that one retries alone.
+TEST_F(Tipo1, WithBothTorchesALateArcPiercesWhileTheOtherTorchRetries) {
+  tecnologia(6);
+  h.set(NumeroTentativiAccensione, 1.0);
+  h.set(ArcoTrasferito1, true);
+  h.set(ArcoTrasferito2, true);
+  for (int tardiva : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "torch " << tardiva << " arcs late");
+    auto passo = [&](int torch) { return torch == 1 ? passo1() : passo2(); };
+    avvia();
+    h.scan();
+    ASSERT_TRUE(fino_a(30, 5, tardiva));
+    h.scans(6);  // 60 of the 100 ms
+    h.set(tardiva == 1 ? ArcoOk1 : ArcoOk2, true);
+    std::vector<int> steps{30}, steps_altra{30};
+    for (int i = 0; i < 20; ++i) {
+      h.scan();
+      if (steps.back() != passo(tardiva)) steps.push_back(passo(tardiva));
+      if (steps_altra.back() != passo(3 - tardiva)) steps_altra.push_back(passo(3 - tardiva));
+    }
+    EXPECT_EQ(steps, (std::vector<int>{30, 0})) << "pierced, not retried";
+    EXPECT_TRUE(h.get(tardiva == 1 ? TorciaOn1 : TorciaOn2)) << "cutting";
+    EXPECT_EQ(steps_altra, (std::vector<int>{30, 40, 10, 20, 30})) << "the other torch retries";
+    cnc_reset();
+    h.set(ArcoOk1, false);
+    h.set(ArcoOk2, false);
+    ASSERT_EQ(passo1(), 0);
+    ASSERT_EQ(passo2(), 0);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Plasma process type 2: the torch sequences with their height sensing,
 // retries, aborts, probe test and retract to park; the height control, the
 // arc voltage, the plate contact and the contact and collision supervision.
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -429,6 +430,33 @@ TEST_F(Tipo2, TurningTheManualTorchOffRetractsToPark) {
   EXPECT_EQ(passo(), 0) << "already parked";
 }
 
+// A manual torch that gets no arc retries as an automatic one does (the CNC
+// always stands in manual mode, and the counter still counts), then waits in
+// 86 until an abort: here a hold.
+TEST_F(Tipo2, AManualTorchWithoutArcRetriesThenFailsUntilAHold) {
+  h.set(ModoManuale, int16_t{1});
+  cnc_moving(false);
+  h.set(PulsanteTorciaManuale1, true);
+  h.scan();
+  ASSERT_TRUE(h.get(TorciaManuale1));
+  ASSERT_TRUE(h.get(CncFermo));
+  h.set(PulsanteTorciaManuale1, false);
+  ASSERT_TRUE(fino_a(86, 2000)) << "no endless retries";
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), 85), 1) << "the one retry allowed";
+  EXPECT_EQ(h.get(ContatoreTentativiAccensione), 1);
+  h.scans(30);
+  EXPECT_EQ(passo(), 86);
+  EXPECT_FALSE(h.get(TorciaOn1));
+  EXPECT_TRUE(h.get(AccensioneFallita));
+  EXPECT_TRUE(h.get(TorciaManuale1));
+  h.set(CncInHold, true);
+  h.scan();
+  EXPECT_NE(passo(), 86);
+  EXPECT_FALSE(h.get(TorciaManuale1));
+  h.scan();
+  EXPECT_FALSE(h.get(AccensioneFallita));
+}
+
 // No move without the axis handed over, and no target or feed that is not a
 // finite number is ever sent.
 TEST_F(Tipo2, NoMoveWithoutTheAxisNorToATargetThatIsNotANumber) {
@@ -521,7 +549,8 @@ TEST_F(Tipo2, ThePlateContactComesFromItsInputsAndFromTheStartKeyInStepThirty) {
 }
 
 // Contact and collision: messages in manual, latched alarms in automatic,
-// with the exemptions of the probing steps and of the jog up.
+// with the exemptions of the probing steps and of the jog up. A latched
+// alarm ends on a reset, or with the machine off.
 TEST_F(Tipo2, ContactAndCollisionRaiseMessagesInManualAndAlarmsInAutomatic) {
   h.torch_axes.axis5.fitted = false;
   const struct {
@@ -530,6 +559,7 @@ TEST_F(Tipo2, ContactAndCollisionRaiseMessagesInManualAndAlarmsInAutomatic) {
     int step;
     bool jog_su;
     bool msg_contatto, all_contatto, msg_collisione, all_collisione;
+    bool spenta = false;  // the latch ended by the machine off, not by a reset
   } cases[] = {
       {"manual, contact", true, true, false, 0, false, true, false, false, false},
       {"manual, contact in 31", true, true, false, 31, false, false, false, false, false},
@@ -541,6 +571,7 @@ TEST_F(Tipo2, ContactAndCollisionRaiseMessagesInManualAndAlarmsInAutomatic) {
       {"manual, collision, jog up", true, false, true, 0, true, false, false, false, false},
       {"automatic, collision", false, false, true, 0, false, false, false, false, true},
       {"automatic, collision, jog up", false, false, true, 0, true, false, false, false, true},
+      {"automatic, collision, machine off", false, false, true, 0, false, false, false, false, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -560,9 +591,15 @@ TEST_F(Tipo2, ContactAndCollisionRaiseMessagesInManualAndAlarmsInAutomatic) {
     h.scans(2);
     EXPECT_EQ(bit("AllarmeContattoTorcia1"), c.all_contatto);
     EXPECT_EQ(bit("AllarmeCollisioneTorcia1"), c.all_collisione);
-    h.set(ResetCnc, int16_t{1});
-    h.scan();
-    h.set(ResetCnc, int16_t{0});
+    if (c.spenta) {
+      machine_on(false);
+      h.scan();
+      machine_on(true);
+    } else {
+      h.set(ResetCnc, int16_t{1});
+      h.scan();
+      h.set(ResetCnc, int16_t{0});
+    }
     EXPECT_FALSE(bit("AllarmeContattoTorcia1"));
     EXPECT_FALSE(bit("AllarmeCollisioneTorcia1"));
     h.set(PassoPlasma1, uint8_t{0});
