@@ -28,7 +28,7 @@ enum class PassoRichiesta : uint8_t {
   Riposo = 0,         // waits for a pending request and an idle console
   AttesaRecord = 10,  // record asked: waits for it
   Caricato = 20,      // load started: waits for the console to withdraw the record
-  Torcia2 = 30,       // waits for the record bit to drop
+  RecordCaricati = 30, // every record of the job loaded: waits for the record bit to be clear
   RecordTorcia2 = 40, // asks for the torch-2 record of a two-torch job
   Completamento = 50, // waits for the power sources to take the record
   Ritentativo = 51,   // retry after an acknowledged power-source error
@@ -104,7 +104,7 @@ void write_words(const UserWord* w, const UserWord* end) {
 uint8_t tipo_interfaccia() { return static_cast<uint8_t>(CutDbProcessType & 0xff); }
 bool rete(uint8_t l) { return l == 8 || l == 10; }
 bool occupato() { return (CutDbStatusWord & 0x3e) != 0; }  // console busy: status bits 1 to 5
-bool fuori_limite() { return AlmPowerSource1NotFound || AlmPowerSource2NotFound; }
+bool generatore_non_trovato() { return AlmPowerSource1NotFound || AlmPowerSource2NotFound; }
 bool errori_generatori() { return WarnPowerSource1 || WarnPowerSource2 || AlmPowerSource1 || AlmPowerSource2; }
 
 // 3. The edge of the CNC reset for the power-source links. Its memory is
@@ -247,10 +247,10 @@ void richiesta(uint8_t l) {
     case Caricato:
       if (!CutDbRecordReady && PassoCaricoCutDb == Fermo) {
         if (t == 6 && CutDbRequestedProcess == 1) set(PassoRichiestaCutDb, RecordTorcia2);
-        else if (t != 6 || CutDbRequestedProcess == 2) set(PassoRichiestaCutDb, Torcia2);
+        else if (t != 6 || CutDbRequestedProcess == 2) set(PassoRichiestaCutDb, RecordCaricati);
       }
       break;
-    case Torcia2:
+    case RecordCaricati:
       if (!CutDbRecordReady) set(PassoRichiestaCutDb, Completamento);
       break;
     case RecordTorcia2:
@@ -560,7 +560,7 @@ inline constexpr unsigned kBitLiberi[] = {1, 2, 3, 5};  // idle, and the power s
 void comando(uint8_t l) {
   const bool libero = ConsensoCutDb && !CutDbRequestPending && PassoCaricoCutDb == Fermo &&
                       PassoRichiestaCutDb == Riposo;
-  const bool trovati = !rete(l) || !fuori_limite();
+  const bool trovati = !rete(l) || !generatore_non_trovato();
   for (unsigned b : kBitLiberi) set(bit_of(CutDbCommandWord, b), libero && trovati);
   set(bit_of(CutDbCommandWord, 7), libero);
   set(bit_of(CutDbCommandWord, 8), libero && TipoWaterJet != 0.0 && (CutDbProcessType & 0x8000) != 0);
