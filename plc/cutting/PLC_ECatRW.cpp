@@ -6,7 +6,8 @@
 // request bit stays set until its sequence has ended.
 //
 // One call: the init scan, the step of the engine, then the end of the call
-// (a reset abandons the exchange, the messages of a failed transfer).
+// (a reset abandons a failed or stuck exchange, the messages of a failed
+// transfer).
 #include "link/conventions.h"
 #include "link/tasks.h"
 #include "shared/N_PLCINI.h"
@@ -28,6 +29,12 @@ int ret_write = 0;
 int ret_read = 0;
 // The channel of a failed transfer is still to be released.
 bool rilascio = false;
+// The seconds (pulses of SecondPulse) the engine has stood in one step of a
+// sequence; a transfer still unfinished after more than kSecondiBloccato of
+// them counts as one that will not end.
+uint16_t passo_contato = 0;
+uint8_t secondi_nel_passo = 0;
+constexpr uint8_t kSecondiBloccato = 9;
 
 constexpr int kFatto = 3;
 constexpr uint16_t kAzzera = 10000;  // the step that clears the engine and every request
@@ -185,6 +192,16 @@ void passo() {
   set(EcatRwStep, uint16_t{0});
 }
 
+void conta_secondi() {
+  const uint16_t p = EcatRwStep;
+  if (p != passo_contato) {
+    passo_contato = p;
+    secondi_nel_passo = 0;
+  } else if (p != 0 && SecondPulse && secondi_nel_passo < 255) {
+    ++secondi_nel_passo;
+  }
+}
+
 }  // namespace
 
 void PLC_ECatRW() {
@@ -196,14 +213,21 @@ void PLC_ECatRW() {
   ret_read = 0;
 
   passo();
+  conta_secondi();
   // The step a failed transfer was made in, for the message.
   const uint16_t passo_fallito = EcatRwStep;
 
-  // 1. A CNC reset abandons the exchange and every request: a failed one,
-  // and one whose transfer never ends as well, which would else hold the
-  // engine and every request behind it for good. A transfer still under way
-  // gives its channel back.
-  if (PowerSourceReset && EcatRwStep != 0) {
+  // 1. A CNC reset abandons the exchange and every request when the
+  // exchange has failed (its message is shown, or its transfer has just
+  // failed again after the reset key cleared the message), and when its
+  // transfer has not ended after kSecondiBloccato seconds in one step, which
+  // would else hold the engine and every request behind it for good; that
+  // transfer gives its channel back. An exchange that is going on keeps on
+  // through the reset, and so do the requests waiting behind it (the
+  // information reads of the start among them).
+  const bool fallito = AlmMailboxRead || AlmMailboxWrite || rilascio;
+  const bool bloccato = secondi_nel_passo > kSecondiBloccato;
+  if (PowerSourceReset && EcatRwStep != 0 && (fallito || bloccato)) {
     set(EcatRwStep, uint16_t{0});
     set(EcatRwRequestA, uint16_t{0});
     set(EcatRwRequestB, uint16_t{0});
