@@ -28,7 +28,7 @@ enum class PassoRichiesta : uint8_t {
   Riposo = 0,         // waits for a pending request and an idle console
   AttesaRecord = 10,  // record asked: waits for it
   Caricato = 20,      // load started: waits for the console to withdraw the record
-  Torcia2 = 30,       // waits for the record bit to drop
+  RecordCaricati = 30, // every record of the job loaded: waits for the record bit to be clear
   RecordTorcia2 = 40, // asks for the torch-2 record of a two-torch job
   Completamento = 50, // waits for the power sources to take the record
   Ritentativo = 51,   // retry after an acknowledged power-source error
@@ -104,7 +104,7 @@ void write_words(const UserWord* w, const UserWord* end) {
 uint8_t tipo_interfaccia() { return static_cast<uint8_t>(CutDbProcessType & 0xff); }
 bool rete(uint8_t l) { return l == 8 || l == 10; }
 bool occupato() { return (CutDbStatusWord & 0x3e) != 0; }  // console busy: status bits 1 to 5
-bool fuori_limite() { return AlmPowerSource1NotFound || AlmPowerSource2NotFound; }
+bool generatore_non_trovato() { return AlmPowerSource1NotFound || AlmPowerSource2NotFound; }
 bool errori_generatori() { return WarnPowerSource1 || WarnPowerSource2 || AlmPowerSource1 || AlmPowerSource2; }
 
 // 3. The edge of the CNC reset for the power-source links. Its memory is
@@ -185,6 +185,17 @@ bool completato(uint8_t l) {
   return false;
 }
 
+// A request that no line of the completion test can end, so that only a CNC
+// reset ends it: torch 2 on the XPR300 (no task keeps the status of a second
+// XPR300 source, technology 2 or 6), or a technology that no line serves
+// (not 1, 2, 3, 4 or 6) with an interface type that needs a confirmation.
+bool solo_reset(uint8_t l) {
+  const int16_t t = TecnologiaAttiva;
+  const bool senza_conferma = l == 1 || l == 3 || l == 5 || l == 7 || l == 9;
+  if ((t == 2 || t == 6) && l == 10) return true;
+  return !(t == 1 || t == 2 || t == 3 || t == 4 || t == 6) && !senza_conferma;
+}
+
 void richiesta(uint8_t l) {
   // Function 170 asks for a record once, on the scan it appears: a strobe
   // still there after the request has ended asks for nothing more.
@@ -221,8 +232,10 @@ void richiesta(uint8_t l) {
     set(CutDbRecordRequested, false);
     set(PassoRichiestaCutDb, Riposo);
   }
-  // 7. The pending request holds the CNC.
+  // 7. The pending request holds the CNC. A request whose record was
+  // refused keeps its message while it waits, that is until a CNC reset.
   set(CutDbRequestPendingLamp, CutDbRequestPending);
+  set(MsgCutDbRecordRefused, MsgCutDbRecordRefused && CutDbRequestPending);
   // 8. The console drops a power source's ready bit while it sets it anew.
   const bool in_corso = MacchinaAccesa && PassoRichiestaCutDb != Riposo;
   set(CutDbUpdateSeen1, in_corso && ((CutDbPowerSourceReady & 1) == 0 || CutDbUpdateSeen1));
@@ -247,10 +260,10 @@ void richiesta(uint8_t l) {
     case Caricato:
       if (!CutDbRecordReady && PassoCaricoCutDb == Fermo) {
         if (t == 6 && CutDbRequestedProcess == 1) set(PassoRichiestaCutDb, RecordTorcia2);
-        else if (t != 6 || CutDbRequestedProcess == 2) set(PassoRichiestaCutDb, Torcia2);
+        else if (t != 6 || CutDbRequestedProcess == 2) set(PassoRichiestaCutDb, RecordCaricati);
       }
       break;
-    case Torcia2:
+    case RecordCaricati:
       if (!CutDbRecordReady) set(PassoRichiestaCutDb, Completamento);
       break;
     case RecordTorcia2:
@@ -259,7 +272,8 @@ void richiesta(uint8_t l) {
       set(PassoRichiestaCutDb, AttesaRecord);
       break;
     case Completamento:
-      if (completato(l)) {
+      // A refused record never completes its request.
+      if (completato(l) && !MsgCutDbRecordRefused) {
         set(CutDbRequestPending, false);
         set(PassoRichiestaCutDb, Riposo);
       } else if ((t == 1 || t == 2 || t == 6) && TastoReset && errori_generatori()) {
@@ -273,6 +287,9 @@ void richiesta(uint8_t l) {
       }
       break;
   }
+  // The request waits for a CNC reset alone: the message says so while it
+  // waits.
+  set(MsgCutDbRequestNeedsReset, PassoRichiestaCutDb == Completamento && solo_reset(l));
 }
 
 // 8. The console's error codes. A torch's channel raises an alarm or a
@@ -497,6 +514,15 @@ void carico(uint8_t l) {
       break;
     case Scelta:
       if (!record_valido(l)) {
+        // The record a request waits for (its load started by the request,
+        // now in step 20) is refused: the request is not ended as if it had
+        // loaded, but stays pending, holding the CNC, with a message that
+        // names the record, until a CNC reset. A pushed record is refused
+        // alone.
+        if (PassoRichiestaCutDb == Caricato && CutDbRequestPending && !MsgCutDbRecordRefused) {
+          as_addint(0, static_cast<int16_t>(CutDbRecordNumber));
+          set(MsgCutDbRecordRefused, true);
+        }
         set(PassoCaricoCutDb, Fine);
         break;
       }
@@ -560,7 +586,7 @@ inline constexpr unsigned kBitLiberi[] = {1, 2, 3, 5};  // idle, and the power s
 void comando(uint8_t l) {
   const bool libero = ConsensoCutDb && !CutDbRequestPending && PassoCaricoCutDb == Fermo &&
                       PassoRichiestaCutDb == Riposo;
-  const bool trovati = !rete(l) || !fuori_limite();
+  const bool trovati = !rete(l) || !generatore_non_trovato();
   for (unsigned b : kBitLiberi) set(bit_of(CutDbCommandWord, b), libero && trovati);
   set(bit_of(CutDbCommandWord, 7), libero);
   set(bit_of(CutDbCommandWord, 8), libero && TipoWaterJet != 0.0 && (CutDbProcessType & 0x8000) != 0);

@@ -6,7 +6,8 @@
 // request bit stays set until its sequence has ended.
 //
 // One call: the init scan, the step of the engine, then the end of the call
-// (a reset abandons the exchange, the messages of a failed transfer).
+// (a reset abandons a failed or stuck exchange, the messages of a failed
+// transfer).
 #include "link/conventions.h"
 #include "link/tasks.h"
 #include "shared/N_PLCINI.h"
@@ -28,6 +29,12 @@ int ret_write = 0;
 int ret_read = 0;
 // The channel of a failed transfer is still to be released.
 bool rilascio = false;
+// The seconds (pulses of SecondPulse) the engine has stood in one step of a
+// sequence; a transfer still unfinished after more than kSecondiBloccato of
+// them counts as one that will not end.
+uint16_t passo_contato = 0;
+uint8_t secondi_nel_passo = 0;
+constexpr uint8_t kSecondiBloccato = 9;
 
 constexpr int kFatto = 3;
 constexpr uint16_t kAzzera = 10000;  // the step that clears the engine and every request
@@ -57,47 +64,54 @@ constexpr Word kNessuno{};
 constexpr Trasferimento W(uint16_t passo, uint8_t sub, int16_t v) { return {passo, Op::Scrivi, sub, v, kNessuno}; }
 constexpr Trasferimento R(uint16_t passo, uint8_t sub, Word w) { return {passo, Op::Leggi, sub, 0, w}; }
 
-inline constexpr Trasferimento kTrasferimenti[] = {
-    // A0: 609 with the record's argument, then 608 (0 to 5).
+// The sequences, each named by its command; a request finds its first step
+// and its length in its own sequence.
+// A0: 609 with the record's argument, then 608.
+inline constexpr Trasferimento kComando609[] = {
     W(100, 1, 609), {105, Op::Argomento, 3, 0, kNessuno}, W(110, 11, 1), W(150, 1, 608), W(155, 11, 1),
     R(160, 13, EcatRwResult609),
-    // B2 (6 to 8).
-    W(300, 1, 668), W(310, 11, 1), R(320, 13, EcatRwResult668),
-    // B4 (9 to 11).
-    W(400, 1, 625), W(410, 11, 1), R(420, 13, EcatRwResult625),
-    // B6 (12 to 17).
+};
+// B2, B4, B6, B8, B10: the information reads.
+inline constexpr Trasferimento kLettura668[] = {W(300, 1, 668), W(310, 11, 1), R(320, 13, EcatRwResult668)};
+inline constexpr Trasferimento kLettura625[] = {W(400, 1, 625), W(410, 11, 1), R(420, 13, EcatRwResult625)};
+inline constexpr Trasferimento kLettura669[] = {
     W(500, 1, 669), W(510, 11, 1), R(520, 13, EcatRwResult669A), {521, Op::LeggiAlto, 14, 0, EcatRwResult669A},
     R(522, 15, EcatRwResult669B), {523, Op::LeggiAlto, 16, 0, EcatRwResult669B},
-    // A2, A4, A6, A8, A10, A12, A14 (18 to 35).
-    W(600, 1, 672), W(601, 3, 1), W(602, 11, 1),
-    W(620, 1, 673), W(622, 11, 1),
-    W(640, 1, 674), W(641, 3, 1), W(642, 11, 1),
-    W(660, 1, 675), W(662, 11, 1),
-    W(680, 1, 768), W(681, 3, 1), W(682, 11, 1),
-    W(700, 1, 769), W(702, 11, 1),
-    W(720, 1, 676), W(721, 3, 1), W(722, 11, 1),
-    // B8 (36 to 38).
-    W(800, 1, 760), W(810, 11, 1), R(820, 18, EcatRwResult760),
-    // B10 (39 to 41).
-    W(0x384, 1, 603), W(0x38e, 11, 1), R(0x398, 13, EcatRwResult603),
 };
-constexpr const Trasferimento* T(unsigned k) { return kTrasferimenti + k; }
+inline constexpr Trasferimento kLettura760[] = {W(800, 1, 760), W(810, 11, 1), R(820, 18, EcatRwResult760)};
+inline constexpr Trasferimento kLettura603[] = {W(0x384, 1, 603), W(0x38e, 11, 1), R(0x398, 13, EcatRwResult603)};
+// A2, A4, A6, A8, A10, A12, A14: the console's commands.
+inline constexpr Trasferimento kComando672[] = {W(600, 1, 672), W(601, 3, 1), W(602, 11, 1)};
+inline constexpr Trasferimento kComando673[] = {W(620, 1, 673), W(622, 11, 1)};
+inline constexpr Trasferimento kComando674[] = {W(640, 1, 674), W(641, 3, 1), W(642, 11, 1)};
+inline constexpr Trasferimento kComando675[] = {W(660, 1, 675), W(662, 11, 1)};
+inline constexpr Trasferimento kComando768[] = {W(680, 1, 768), W(681, 3, 1), W(682, 11, 1)};
+inline constexpr Trasferimento kComando769[] = {W(700, 1, 769), W(702, 11, 1)};
+inline constexpr Trasferimento kComando676[] = {W(720, 1, 676), W(721, 3, 1), W(722, 11, 1)};
+
+// A request served by its sequence, from the sequence's first step; one
+// with no sequence, at its own step.
+template <unsigned N>
+constexpr Richiesta con(UWord parola, uint8_t bit, const Trasferimento (&s)[N]) {
+  return {parola, bit, s[0].passo, s, static_cast<uint8_t>(N)};
+}
+constexpr Richiesta senza(UWord parola, uint8_t bit, uint16_t passo) { return {parola, bit, passo, nullptr, 0}; }
 
 // In the order of priority.
 inline constexpr Richiesta kRichieste[] = {
-    {EcatRwRequestA, 0, 100, T(0), 6},   {EcatRwRequestA, 1, 200, nullptr, 0},
-    {EcatRwRequestB, 2, 300, T(6), 3},   {EcatRwRequestB, 3, 350, nullptr, 0},
-    {EcatRwRequestB, 4, 400, T(9), 3},   {EcatRwRequestB, 5, 450, nullptr, 0},
-    {EcatRwRequestB, 6, 500, T(12), 6},  {EcatRwRequestB, 7, 550, nullptr, 0},
-    {EcatRwRequestB, 8, 800, T(36), 3},  {EcatRwRequestB, 9, 850, nullptr, 0},
-    {EcatRwRequestA, 2, 600, T(18), 3},  {EcatRwRequestA, 3, 610, nullptr, 0},
-    {EcatRwRequestA, 4, 620, T(21), 2},  {EcatRwRequestA, 5, 630, nullptr, 0},
-    {EcatRwRequestA, 6, 640, T(23), 3},  {EcatRwRequestA, 7, 650, nullptr, 0},
-    {EcatRwRequestA, 8, 660, T(26), 2},  {EcatRwRequestA, 9, 670, nullptr, 0},
-    {EcatRwRequestA, 10, 680, T(28), 3}, {EcatRwRequestA, 11, 690, nullptr, 0},
-    {EcatRwRequestA, 12, 700, T(31), 2}, {EcatRwRequestA, 13, 710, nullptr, 0},
-    {EcatRwRequestA, 14, 720, T(33), 3}, {EcatRwRequestA, 15, 730, nullptr, 0},
-    {EcatRwRequestB, 10, 0x384, T(39), 3}, {EcatRwRequestB, 11, 950, nullptr, 0},
+    con(EcatRwRequestA, 0, kComando609),   senza(EcatRwRequestA, 1, 200),
+    con(EcatRwRequestB, 2, kLettura668),   senza(EcatRwRequestB, 3, 350),
+    con(EcatRwRequestB, 4, kLettura625),   senza(EcatRwRequestB, 5, 450),
+    con(EcatRwRequestB, 6, kLettura669),   senza(EcatRwRequestB, 7, 550),
+    con(EcatRwRequestB, 8, kLettura760),   senza(EcatRwRequestB, 9, 850),
+    con(EcatRwRequestA, 2, kComando672),   senza(EcatRwRequestA, 3, 610),
+    con(EcatRwRequestA, 4, kComando673),   senza(EcatRwRequestA, 5, 630),
+    con(EcatRwRequestA, 6, kComando674),   senza(EcatRwRequestA, 7, 650),
+    con(EcatRwRequestA, 8, kComando675),   senza(EcatRwRequestA, 9, 670),
+    con(EcatRwRequestA, 10, kComando768),  senza(EcatRwRequestA, 11, 690),
+    con(EcatRwRequestA, 12, kComando769),  senza(EcatRwRequestA, 13, 710),
+    con(EcatRwRequestA, 14, kComando676),  senza(EcatRwRequestA, 15, 730),
+    con(EcatRwRequestB, 10, kLettura603),  senza(EcatRwRequestB, 11, 950),
 };
 // A1: the record load's request for torch 2, which has no XPR300 link.
 inline constexpr uint16_t kTorcia2 = 200;
@@ -178,6 +192,16 @@ void passo() {
   set(EcatRwStep, uint16_t{0});
 }
 
+void conta_secondi() {
+  const uint16_t p = EcatRwStep;
+  if (p != passo_contato) {
+    passo_contato = p;
+    secondi_nel_passo = 0;
+  } else if (p != 0 && SecondPulse && secondi_nel_passo < 255) {
+    ++secondi_nel_passo;
+  }
+}
+
 }  // namespace
 
 void PLC_ECatRW() {
@@ -189,14 +213,21 @@ void PLC_ECatRW() {
   ret_read = 0;
 
   passo();
+  conta_secondi();
   // The step a failed transfer was made in, for the message.
   const uint16_t passo_fallito = EcatRwStep;
 
-  // 1. A CNC reset abandons the exchange and every request: a failed one,
-  // and one whose transfer never ends as well, which would else hold the
-  // engine and every request behind it for good. A transfer still under way
-  // gives its channel back.
-  if (PowerSourceReset && EcatRwStep != 0) {
+  // 1. A CNC reset abandons the exchange and every request when the
+  // exchange has failed (its message is shown, or its transfer has just
+  // failed again after the reset key cleared the message), and when its
+  // transfer has not ended after kSecondiBloccato seconds in one step, which
+  // would else hold the engine and every request behind it for good; that
+  // transfer gives its channel back. An exchange that is going on keeps on
+  // through the reset, and so do the requests waiting behind it (the
+  // information reads of the start among them).
+  const bool fallito = AlmMailboxRead || AlmMailboxWrite || rilascio;
+  const bool bloccato = secondi_nel_passo > kSecondiBloccato;
+  if (PowerSourceReset && EcatRwStep != 0 && (fallito || bloccato)) {
     set(EcatRwStep, uint16_t{0});
     set(EcatRwRequestA, uint16_t{0});
     set(EcatRwRequestB, uint16_t{0});

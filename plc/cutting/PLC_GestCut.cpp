@@ -105,8 +105,9 @@ void PLC_GestCut() {
 
   // 7. Key 0x9a on the CNC's key 0x94 in cycle, without waiting for the
   // keyboard. The CNC leaves its last key code in place, so the key is posted
-  // again whenever the mailbox is free while the CNC is in cycle and idle.
-  if (!CncInLavoro && in_ciclo && SegnaleCnc52 == 0 && CodiceTastoCnc == 0x94) post_key_when_no_request(0x9a);
+  // again whenever the mailbox is free while the CNC is in cycle and idle:
+  // it gives way, as key 0x98 does, to the posts that wait for the mailbox.
+  if (!CncInLavoro && in_ciclo && SegnaleCnc52 == 0 && CodiceTastoCnc == 0x94) post_repeated_key_when_no_request(0x9a);
 
   // 8. Key 0x98 while the CNC is idle outside a cycle: posted over and over,
   // so it gives way to the posts that wait for the mailbox.

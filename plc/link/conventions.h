@@ -64,7 +64,7 @@ inline void latch_alarm_past_reset(Bit a, bool causa) {
 // withdraws the request. The mailbox is free with no request pending and
 // the CNC keyboard ready:
 inline bool free_mailbox() { return !RichiestaTasto && TastieraCncPronta; }
-// There are three ways to post:
+// There are two ways to post:
 //
 // at once, whatever the mailbox holds: a key still pending is replaced, and
 // its poster is not told. Only a key that the host has just taken
@@ -76,14 +76,14 @@ bool post_key_now(uint8_t code);
 // rule; false when the mailbox is not free, and the key waits for a later
 // scan;
 bool post_key_when_free(uint8_t code);
-// with RichiestaTasto clear, whether the keyboard is ready or not;
-bool post_key_when_no_request(uint8_t code);
 //
 // and a key that a task posts over and over while a state lasts (the cut
-// control's idle key) is posted on a free mailbox too, but gives way for one
-// scan to any post that found the mailbox busy on the scan before, so that
-// it never keeps the mailbox from the posts that wait for it.
+// control's keys 0x98 and 0x9a) is posted as the rule says, or with
+// RichiestaTasto clear whether the keyboard is ready or not, but gives way
+// for one scan to any post that found the mailbox busy on the scan before,
+// so that it never keeps the mailbox from the posts that wait for it.
 bool post_repeated_key_when_free(uint8_t code);
+bool post_repeated_key_when_no_request(uint8_t code);
 // Called once at the start of every scan.
 void mailbox_new_scan();
 

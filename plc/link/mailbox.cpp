@@ -1,5 +1,5 @@
-// The key mailbox: the three ways of posting a key, and the turn that a
-// repeated key gives to the posts that wait.
+// The key mailbox: the ways of posting a key, and the turn that a repeated
+// key gives to the posts that wait.
 #include "conventions.h"
 
 namespace plc {
@@ -39,17 +39,14 @@ bool post_key_when_free(uint8_t code) {
   return true;
 }
 
-bool post_key_when_no_request(uint8_t code) {
-  if (RichiestaTasto) {
-    waiting_now = true;
-    return false;
-  }
+bool post_repeated_key_when_free(uint8_t code) {
+  if (waiting_before || !free_mailbox()) return false;
   put_key(code);
   return true;
 }
 
-bool post_repeated_key_when_free(uint8_t code) {
-  if (waiting_before || !free_mailbox()) return false;
+bool post_repeated_key_when_no_request(uint8_t code) {
+  if (waiting_before || RichiestaTasto) return false;
   put_key(code);
   return true;
 }

@@ -208,6 +208,60 @@ TEST_F(CutDb, RequestRules) {
   EXPECT_FALSE(on("AlmCutDbRecordInvalid"));
 }
 
+// The completion test of a request waiting in step 50, by technology and
+// interface type: the networked power sources must both have taken the
+// record with both torches; a request that no line can end waits for a CNC
+// reset alone, with a message that says so.
+TEST_F(CutDb, TheRequestEndsOnceItsPowerSourcesHaveTheRecord) {
+  h.console.present = false;  // the test writes the console's words
+  h.power_sources.apply({"xpr", "2001", "fit"});
+  set("PowerSource1NodeCfg", 2001);
+  struct Case {
+    const char* what;
+    int16_t t;
+    int16_t l;
+    uint16_t hqc1, hqc2, xpr;  // status and diagnosis of the HQC sources; the XPR300 status
+    bool ends, only_reset;
+  } cases[] = {
+      {"HQC, torch 1", 1, 8, 0x20, 0, 0, true, false},
+      {"HQC, torch 2 without its source", 2, 8, 0x20, 0, 0, false, false},
+      {"HQC, both torches, source 1 alone", 6, 8, 0x20, 0, 0, false, false},
+      {"HQC, both torches, both sources", 6, 8, 0x20, 0x20, 0, true, false},
+      {"XPR300, torch 1", 1, 10, 0, 0, 0x24, true, false},
+      {"XPR300, torch 1 without bit 5", 1, 10, 0, 0, 0x04, false, false},
+      {"XPR300, torch 2", 2, 10, 0, 0, 0x24, false, true},
+      {"XPR300, both torches", 6, 10, 0, 0, 0x24, false, true},
+      {"oxy-fuel", 3, 0, 0, 0, 0, true, false},
+      {"technology 7, type 3", 7, 3, 0, 0, 0, true, false},
+      {"technology 7, type 2", 7, 2, 0, 0, 0, false, true},
+      {"technology 5, HQC", 5, 8, 0x20, 0x20, 0, false, true},
+      {"technology 0, type 4", 0, 4, 0, 0, 0, false, true},
+  };
+  const char* hqc1[] = {"PowerSource1Status", "PowerSource1Diag"};
+  const char* hqc2[] = {"PowerSource2Status", "PowerSource2Diag"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : hqc1) h.force(named(f), c.hqc1);
+    for (const char* f : hqc2) h.force(named(f), c.hqc2);
+    h.power_sources.xprs[2001].status = c.xpr;
+    h.vars.user_words[51] = c.l;
+    set("TecnologiaAttiva", c.t);
+    h.scan();
+    set("CutDbRequestPending", 1);
+    set("CutDbRequestStep", 50);
+    h.scans(3);
+    EXPECT_EQ(on("CutDbRequestPending"), !c.ends);
+    EXPECT_EQ(req(), c.ends ? 0 : 50);
+    EXPECT_EQ(on("MsgCutDbRequestNeedsReset"), c.only_reset);
+    reset();
+    h.scans(2);
+    EXPECT_FALSE(on("CutDbRequestPending"));
+    EXPECT_FALSE(on("MsgCutDbRequestNeedsReset"));
+    for (const char* f : hqc1) h.release(named(f));
+    for (const char* f : hqc2) h.release(named(f));
+  }
+}
+
 // A request being served keeps its record: a second function 170, in or out
 // of cycle, asks for nothing; nor does a strobe that stays after the request
 // has ended.
@@ -568,6 +622,55 @@ TEST_F(CutDb, ArcFactorAndOddFields) {
     EXPECT_EQ(h.var(908), c.loaded ? c.f20 : 0.0);
     EXPECT_EQ(h.count("SetVoltHcsControl"), c.hcs ? 1u : 0u);
     EXPECT_EQ(h.var(962), c.hcs ? c.f28 / c.factor : 5.0);
+  }
+}
+
+// A requested record with a field that is not a number is refused, and the
+// request is not ended as if it had loaded: it stays pending, holding the
+// CNC, with a message that names the record as parameter 0, until a CNC
+// reset. A good record ends its request as before.
+TEST_F(CutDb, ARefusedRecordKeepsItsRequestUntilAReset) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    int field;
+    double value;
+    bool refused;
+  } cases[] = {
+      {"good", 22, 12.0, false},
+      {"NaN pierce time", 22, kNaN, true},
+      {"infinite arc voltage", 28, -kInf, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.set_var(908, 0.0);
+    Record r = torch(1, 12345, 1);
+    r.fields[c.field] = c.value;
+    h.console.add(r);
+    in_cycle(true);
+    h.clear_calls();
+    f170(12345);
+    h.scans(30);
+    EXPECT_EQ(on("CutDbRequestPending"), c.refused);
+    EXPECT_EQ(on("MsgCutDbRecordRefused"), c.refused);
+    EXPECT_EQ(on("ConsensoCnc"), !c.refused);
+    EXPECT_EQ(load(), 0) << "the load itself has ended";
+    EXPECT_EQ(h.var(908), c.refused ? 0.0 : 10.0) << "nothing loaded";
+    const auto p = h.calls_named("as_addint");
+    ASSERT_EQ(p.size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_EQ(p[0].i(0), 0);
+      EXPECT_EQ(p[0].i(1), 12345);
+    }
+    h.cnc_key(0x9d);  // the reset key does not end it
+    h.scans(3);
+    EXPECT_EQ(on("CutDbRequestPending"), c.refused);
+    reset();
+    h.scans(2);
+    EXPECT_FALSE(on("CutDbRequestPending"));
+    EXPECT_FALSE(on("MsgCutDbRecordRefused"));
+    in_cycle(false);
+    h.scans(5);
   }
 }
 

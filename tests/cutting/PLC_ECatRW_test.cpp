@@ -184,14 +184,17 @@ TEST_F(CommandMailbox, PriorityAndRequestsWithoutASequence) {
 // A failed transfer: its message with the step as parameter 1, on every
 // failing scan, the step kept and the call made again; the channel given
 // back first, so that a host that keeps a failed id serves the next call.
+// The message is held until the reset key, or the machine going off.
 TEST_F(CommandMailbox, AFailedTransfer) {
   const struct {
     bool sticky, b;
     unsigned bit;
     Bit messaggio;
     int passo;
-  } cases[] = {{false, false, 2, AlmMailboxWrite, 600}, {true, false, 2, AlmMailboxWrite, 600},
-               {false, true, 2, AlmMailboxRead, 320},   {true, true, 2, AlmMailboxRead, 320}};
+    bool spenta;  // cleared by the machine off, not the reset key
+  } cases[] = {{false, false, 2, AlmMailboxWrite, 600, false}, {true, false, 2, AlmMailboxWrite, 600, false},
+               {false, true, 2, AlmMailboxRead, 320, false},   {true, true, 2, AlmMailboxRead, 320, false},
+               {false, false, 2, AlmMailboxWrite, 600, true},  {false, true, 2, AlmMailboxRead, 320, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sticky << " " << c.passo);
     h.power_sources.sticky = c.sticky;
@@ -210,25 +213,45 @@ TEST_F(CommandMailbox, AFailedTransfer) {
     servi();
     EXPECT_TRUE(libera()) << "the sequence ends once the transfer succeeds";
     EXPECT_TRUE(h.get(c.messaggio)) << "held until a reset";
-    h.cnc_key(0x9d);
-    h.scan();
+    if (c.spenta) {
+      machine_on(false);
+      h.scans(2);
+    } else {
+      h.cnc_key(0x9d);
+      h.scan();
+    }
     EXPECT_FALSE(h.get(AlmMailboxRead) || h.get(AlmMailboxWrite));
+    machine_on(true);
+    h.scans(2);
   }
 }
 
-// A CNC reset abandons the exchange and every request: a failing one, and
-// one whose transfer never ends. The reset key clears the messages only.
-TEST_F(CommandMailbox, AResetAbandonsTheExchange) {
+// A CNC reset abandons the exchange and every request when the exchange has
+// failed (its message shown), and when its transfer has not ended after more
+// than nine seconds in one step, that transfer's channel given back; an
+// exchange that is going on keeps on through the reset, and so do the
+// requests behind it. The reset key clears the messages only.
+TEST_F(CommandMailbox, AResetAbandonsAFailedOrStuckExchange) {
   const struct {
-    bool fallisce;
-  } cases[] = {{true}, {false}};
+    const char* what;
+    bool fallisce, infinito;
+    int latenza;
+    double secondi;  // in step 100 before the reset
+    bool abbandonato;
+  } cases[] = {
+      {"failing", true, false, 0, 0.05, true},
+      {"never ending, past the bound", false, true, 0, 10.5, true},
+      {"never ending, within the bound", false, true, 0, 8.5, false},
+      {"slow", false, false, 20, 0.05, false},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.fallisce);
+    SCOPED_TRACE(c.what);
     if (c.fallisce) h.power_sources.fail = 1000;
-    else h.power_sources.never = true;
+    h.power_sources.never = c.infinito;
+    h.power_sources.latency = c.latenza;
     h.set(EcatRwRequestA, uint16_t{0x5});
     h.set(EcatRwRequestB, uint16_t{0x4});
-    h.scans(5);
+    h.run_for(c.secondi);
     ASSERT_EQ(h.get(EcatRwStep), 100);
     EXPECT_EQ(h.get(AlmMailboxWrite), c.fallisce);
     if (c.fallisce) {
@@ -239,16 +262,19 @@ TEST_F(CommandMailbox, AResetAbandonsTheExchange) {
     h.set(PowerSourceReset, true);
     h.scan();
     h.set(PowerSourceReset, false);
-    EXPECT_EQ(h.get(EcatRwStep), 0);
-    EXPECT_EQ(h.get(EcatRwRequestA), 0);
-    EXPECT_EQ(h.get(EcatRwRequestB), 0);
+    EXPECT_EQ(h.get(EcatRwStep), c.abbandonato ? 0 : 100);
+    EXPECT_EQ(h.get(EcatRwRequestA), c.abbandonato ? 0 : 0x5);
+    EXPECT_EQ(h.get(EcatRwRequestB), c.abbandonato ? 0 : 0x4);
     h.power_sources.fail = 0;
     h.power_sources.never = false;
+    h.power_sources.latency = 0;
     h.clear_calls();
     richiedi(EcatRwRequestA, 4);
     servi();
-    EXPECT_TRUE(libera()) << "the next request is served";
-    EXPECT_EQ(h.count("ECAT_ResetChannel"), 1u) << "the channel of the abandoned transfer given back";
+    EXPECT_TRUE(libera()) << "the next requests are served";
+    EXPECT_EQ(h.count("ECAT_ResetChannel"), c.abbandonato ? 1u : 0u) << "the abandoned transfer's channel given back";
+    EXPECT_EQ(sorgente().executed.back().first, 673u);
+    sorgente().executed.clear();
     h.force(named("ResetCnc"), 1, 1);
     h.scan();
   }

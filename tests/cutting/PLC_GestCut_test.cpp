@@ -2,6 +2,7 @@
 // and the reset key come from their tasks (the machine switched on through
 // its input timer, the reset key pressed on the CNC keyboard); the oxy-fuel
 // fields are set as the oxy-fuel task would leave them.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -334,6 +335,54 @@ TEST_F(Cut, EachKeyRepeatsWhileItsStateLasts) {
     h.keys.taken.clear();
     h.scans(20);
     EXPECT_EQ(h.keys.taken, std::vector<uint8_t>(10, cycle ? 0x9a : 0x98)) << cycle;
+  }
+}
+
+// Key 0x9a, posted again whenever RichiestaTasto is clear while the CNC
+// stays idle in cycle with its key 0x94 left in CodiceTastoCnc, gives way to
+// a post that waits for a free mailbox: the part-program sequence at step 20
+// (later in the scan), and the axes' key 0x9b (earlier in the scan, kept out
+// when the keyboard is not ready again at once after each key it takes, as
+// key 0x9a does not wait for it). The repeat itself goes on.
+TEST_F(Cut, Key0x9aGivesWayToThePostsThatWait) {
+  struct Case {
+    const char* what;
+    const char* step;
+    int at;
+    uint8_t key;
+    bool slow_keyboard;  // not ready for two scans after each key it takes
+  };
+  const Case cases[] = {
+      {"part program", "PassoProgramma", 20, 0x98, false},
+      {"part program, slow keyboard", "PassoProgramma", 20, 0x98, true},
+      {"axes, slow keyboard", "PassoRichiestaMdi", 15, 0x9b, true},
+  };
+  machine_on(true);
+  in_cycle(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.keys.taken.clear();
+    size_t seen = 0;
+    int busy = 0;
+    auto scans = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        h.keys.keyboard_ready = busy == 0;
+        if (busy > 0) --busy;
+        h.scan();
+        if (h.keys.taken.size() != seen) {
+          seen = h.keys.taken.size();
+          if (c.slow_keyboard) busy = 2;
+        }
+      }
+    };
+    h.cnc_key(0x94);
+    scans(8);  // the repeat settles
+    set(c.step, c.at);
+    scans(40);
+    const std::vector<uint8_t>& k = h.keys.taken;
+    EXPECT_EQ(std::count(k.begin(), k.end(), c.key), 1) << "the waiting key was taken";
+    EXPECT_NE(field(c.step), c.at) << "and its sequence went on";
+    EXPECT_GE(std::count(k.begin(), k.end(), 0x9a), 4) << "the repeat";
   }
 }
 

@@ -70,7 +70,9 @@ TEST_F(Internal, LatchAndEdge) {
   }
 }
 
-// The three ways of posting a key, each on the mailbox states that matter.
+// The posts that wait, each on the mailbox states that matter: the rule, and
+// the repeated key that waits for RichiestaTasto alone (with nobody waiting
+// for the mailbox, so that it does not give way).
 TEST_F(Internal, KeyPostsWaitAsTheyAreMeantTo) {
   struct Case {
     const char* what;
@@ -83,9 +85,11 @@ TEST_F(Internal, KeyPostsWaitAsTheyAreMeantTo) {
       {"both", true, false, false, false},
   };
   using Post = bool (*)(uint8_t);
-  const Post forms[] = {post_key_when_free, post_key_when_no_request};
+  const Post forms[] = {post_key_when_free, post_repeated_key_when_no_request};
   for (const Case& c : cases)
     for (int form = 0; form < 2; ++form) {
+      mailbox_new_scan();  // two scans with no post: nobody waits
+      mailbox_new_scan();
       set(RichiestaTasto, c.request_pending);
       set(TastieraCncPronta, c.keyboard_ready);
       set(CodiceTasto, 0x91);
@@ -116,24 +120,29 @@ TEST_F(Internal, APostAtOnceReplacesAPendingCode) {
   EXPECT_EQ(get(CodiceTasto), 0x92);
 }
 
-// A key posted over and over gives the mailbox up for one scan to a post
-// that found it busy, and takes it again when nobody waits.
+// A key posted over and over, in either of its two forms, gives the mailbox
+// up for one scan to a post that found it busy, and takes it again when
+// nobody waits.
 TEST_F(Internal, ARepeatedKeyGivesWayToAWaitingPost) {
-  set(TastieraCncPronta, true);
-  mailbox_new_scan();  // two scans with no post: nobody waits
-  mailbox_new_scan();
-  EXPECT_TRUE(post_repeated_key_when_free(0x98));
-  EXPECT_FALSE(post_key_when_free(0xb2)) << "busy: it waits";
-  set(RichiestaTasto, false);  // taken and withdrawn
-  mailbox_new_scan();
-  EXPECT_FALSE(post_repeated_key_when_free(0x98)) << "its turn goes to the waiting post";
-  EXPECT_TRUE(post_key_when_free(0xb2));
-  EXPECT_EQ(get(CodiceTasto), 0xb2);
-  set(RichiestaTasto, false);
-  mailbox_new_scan();
-  EXPECT_TRUE(post_repeated_key_when_free(0x98)) << "nobody waited on the scan before";
-  mailbox_new_scan();
-  EXPECT_FALSE(post_repeated_key_when_free(0x98)) << "pending: not posted again";
+  using Post = bool (*)(uint8_t);
+  for (Post repeated : {post_repeated_key_when_free, post_repeated_key_when_no_request}) {
+    set(RichiestaTasto, false);
+    set(TastieraCncPronta, true);
+    mailbox_new_scan();  // two scans with no post: nobody waits
+    mailbox_new_scan();
+    EXPECT_TRUE(repeated(0x98));
+    EXPECT_FALSE(post_key_when_free(0xb2)) << "busy: it waits";
+    set(RichiestaTasto, false);  // taken and withdrawn
+    mailbox_new_scan();
+    EXPECT_FALSE(repeated(0x98)) << "its turn goes to the waiting post";
+    EXPECT_TRUE(post_key_when_free(0xb2));
+    EXPECT_EQ(get(CodiceTasto), 0xb2);
+    set(RichiestaTasto, false);
+    mailbox_new_scan();
+    EXPECT_TRUE(repeated(0x98)) << "nobody waited on the scan before";
+    mailbox_new_scan();
+    EXPECT_FALSE(repeated(0x98)) << "pending: not posted again";
+  }
 }
 
 TEST_F(Internal, TheThreeResets) {
