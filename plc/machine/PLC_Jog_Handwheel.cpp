@@ -30,6 +30,10 @@ namespace {
 // Handwheel axis selector type; with 0 no selector is read.
 uint8_t TypeVol;
 
+// The stop step (20 or 40) was reached from a held jog (12 or 32), not
+// straight from its start key (10 or 30).
+bool StopDaMantenuto;
+
 // The CNC's jog keys.
 constexpr uint8_t kTastoJogPiu = 0xa3;
 constexpr uint8_t kTastoJogMeno = 0xa4;
@@ -94,14 +98,27 @@ bool tasto_proprio_in_attesa() {
 // logic of this scan withdraws the request, and a key posted over it would
 // go with it unread; the step waits that one scan.
 void avvio(uint8_t tasto, PassiJogTasti mantenuto, PassiJogTasti stop) {
-  if (post_key_now(tasto)) set(PassoJogTasti, JogMantenuto ? mantenuto : stop);
+  if (!post_key_now(tasto)) return;
+  set(PassoJogTasti, JogMantenuto ? mantenuto : stop);
+  StopDaMantenuto = false;
 }
 
-// Steps 20 and 40: the stop key waits for the mailbox as the start did, and
-// for both jog flags to be clear, so that no jog key is still pressed when
-// the jog stops (a key still pressed would start a new jog at once).
-void stop(uint8_t tasto) {
-  if (JogPiuPremuto || JogMenoPremuto || TastoCncPremuto || TastoOccupato) return;
+// Steps 12 and 32: the held jog runs until the next press of a jog key.
+void fine_mantenuto(PassiJogTasti stop) {
+  if (!(JogPiuPremuto || JogMenoPremuto)) return;
+  set(PassoJogTasti, stop);
+  StopDaMantenuto = true;
+}
+
+// Steps 20 and 40: the stop key waits for the mailbox as the start did and
+// for the key of its own direction to be released, so that releasing the
+// key of the running direction stops it, whatever the other key does. A
+// held jog is stopped by a press of any jog key: there the stop waits for
+// both flags, so that the key pressed to stop it, still held, does not
+// start a new jog at once.
+void stop(uint8_t tasto, bool premuto) {
+  if (premuto || (StopDaMantenuto && (JogPiuPremuto || JogMenoPremuto)) || TastoCncPremuto || TastoOccupato)
+    return;
   if (post_key_when_free(tasto)) set(PassoJogTasti, PassiJogTasti::Riposo);
 }
 
@@ -127,10 +144,10 @@ void sequenza_tasti_jog() {
       if (!JogPiuPremuto) set(PassoJogTasti, PassiJogTasti::PiuMantenuto);
       break;
     case PassiJogTasti::PiuMantenuto:
-      if (JogPiuPremuto || JogMenoPremuto) set(PassoJogTasti, PassiJogTasti::StopPiu);
+      fine_mantenuto(PassiJogTasti::StopPiu);
       break;
     case PassiJogTasti::StopPiu:
-      stop(kTastoStopPiu);
+      stop(kTastoStopPiu, JogPiuPremuto);
       break;
     case PassiJogTasti::AvvioMeno:
       avvio(kTastoJogMeno, PassiJogTasti::RilascioMeno, PassiJogTasti::StopMeno);
@@ -139,10 +156,10 @@ void sequenza_tasti_jog() {
       if (!JogMenoPremuto) set(PassoJogTasti, PassiJogTasti::MenoMantenuto);
       break;
     case PassiJogTasti::MenoMantenuto:
-      if (JogPiuPremuto || JogMenoPremuto) set(PassoJogTasti, PassiJogTasti::StopMeno);
+      fine_mantenuto(PassiJogTasti::StopMeno);
       break;
     case PassiJogTasti::StopMeno:
-      stop(kTastoStopMeno);
+      stop(kTastoStopMeno, JogMenoPremuto);
       break;
   }
 }

@@ -386,8 +386,9 @@ TEST_F(Jog, AHeldJogStopsOnTheNextPressWithItsOwnStopKey) {
   }
 }
 
-// The stop of a jog waits until no jog key is pressed: a key of the other
-// direction still held would otherwise start a jog of its own at once.
+// The stop of a held jog, which any jog key's press asks for, waits until no
+// jog key is pressed: a key of the other direction still held would
+// otherwise start a jog of its own at once.
 TEST_F(Jog, TheStopWaitsForBothDirectionsToBeReleased) {
   manual();
   set("JogMantenuto", 1);
@@ -407,19 +408,48 @@ TEST_F(Jog, TheStopWaitsForBothDirectionsToBeReleased) {
   EXPECT_EQ(h.jog.direction(), 0);
 }
 
-TEST_F(Jog, WithoutTheHeldJogAReleaseOfPlusWithMinusHeldDoesNotStop) {
-  manual();
-  set("TastoJogPiu1", 1);
-  ASSERT_TRUE(scan_to_step(20));
-  set("TastoJogMeno1", 1);
-  set("TastoJogPiu1", 0);
-  h.scans(5);
-  EXPECT_EQ(step(), 20);
-  EXPECT_EQ(taken(), std::vector<uint8_t>{0xa3});
-  set("TastoJogMeno1", 0);
-  h.scans(3);
-  EXPECT_EQ(taken(), (std::vector<uint8_t>{0xa3, 0xb5}));
-  EXPECT_EQ(step(), 0);
+// Without the held jog, releasing the key of the running direction stops
+// that direction whatever the other key does; the key still held then starts
+// its own jog. (This used to wait for both keys, and the axis went on
+// jogging the released direction while the other key was held.) Both keys
+// pressed together start the minus jog, as at rest.
+TEST_F(Jog, WithoutTheHeldJogReleasingTheRunningDirectionStopsIt) {
+  const struct {
+    const char* what;
+    const char* first;    // pressed first
+    const char* second;   // pressed on the same scan, or once the first jogs
+    bool together;
+    const char* release;  // released, the other key held
+    std::vector<uint8_t> keys;
+    int direction;        // of the CNC's jog after the release
+  } cases[] = {
+      {"both together, minus released", "TastoJogPiu0", "TastoJogMeno1", true, "TastoJogMeno1",
+       {0xa4, 0xb4, 0xa3}, 1},
+      {"plus, then minus, plus released", "TastoJogPiu1", "TastoJogMeno1", false, "TastoJogPiu1",
+       {0xa3, 0xb5, 0xa4}, -1},
+      {"minus, then plus, minus released", "TastoJogMeno1", "TastoJogPiu1", false, "TastoJogMeno1",
+       {0xa4, 0xb4, 0xa3}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig t;
+    t.manual();
+    t.set(c.first, 1);
+    if (c.together) t.set(c.second, 1);
+    ASSERT_TRUE(t.scan_to_step(c.together || c.first[8] == 'M' ? 40 : 20));
+    t.set(c.second, 1);
+    t.h.scans(5);
+    EXPECT_EQ(t.taken().size(), 1u) << "both held: the first jog runs";
+    t.set(c.release, 0);
+    t.h.scans(5);
+    EXPECT_EQ(t.taken(), c.keys);
+    EXPECT_EQ(t.h.jog.direction(), c.direction);
+    t.set(c.first, 0);
+    t.set(c.second, 0);
+    t.h.scans(5);
+    EXPECT_EQ(t.step(), 0);
+    EXPECT_EQ(t.h.jog.direction(), 0);
+  }
 }
 
 TEST_F(Jog, TheStopKeyWaitsForAFreeMailbox) {
