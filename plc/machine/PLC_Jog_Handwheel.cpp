@@ -30,6 +30,9 @@ namespace {
 // Handwheel axis selector type; with 0 no selector is read.
 uint8_t TypeVol;
 
+// The previous scan ran the PLC's direct jog (ModoJog 1.0).
+bool JogDirettoPrecedente;
+
 // The stop step (20 or 40) was reached from a held jog (12 or 32), not
 // straight from its start key (10 or 30).
 bool StopDaMantenuto;
@@ -243,8 +246,7 @@ void jog_diretto() {
   }
 
   // 6. While the PLC jogs, the jog axis is 15 for the CNC and the screens.
-  // The request words are 16 bits wide (axes 0 to 15): the words after them
-  // are not the PLC's and take no part.
+  // Each request word is tested whole, as the 32-bit value of its slot.
   if (JogPiuAssi != 0 || JogMenoAssi != 0) {
     set(AsseJogPlc, 15);
     set(AsseJog, 15);
@@ -306,8 +308,16 @@ void PLC_Jog_Handwheel() {
   sequenza_tasti_jog();
 
   // 9. The PLC's direct jog and the joystick channels, on scans with
-  // ModoJog = 1.0.
-  if (ModoJog == 1.0) jog_diretto();
+  // ModoJog = 1.0. Another mode writes none of the direct jog's fields, but
+  // the request words are cleared on its first scan and on the init scans:
+  // a request left standing there would keep the host moving the axis.
+  if (ModoJog == 1.0) {
+    jog_diretto();
+  } else if (JogDirettoPrecedente || PrimoCiclo != 0) {
+    set(JogPiuAssi, 0u);
+    set(JogMenoAssi, 0u);
+  }
+  JogDirettoPrecedente = ModoJog == 1.0;
 }
 
 }  // namespace plc

@@ -640,8 +640,8 @@ struct Direct : ::testing::Test, Rig {
     manual(false);
   }
   double feed(int axis) { return field("VelJogAsse" + std::to_string(axis)); }
-  uint16_t plus() { return static_cast<uint16_t>(field("JogPiuAssi")); }
-  uint16_t minus() { return static_cast<uint16_t>(field("JogMenoAssi")); }
+  uint32_t plus() { return static_cast<uint32_t>(field("JogPiuAssi")); }
+  uint32_t minus() { return static_cast<uint32_t>(field("JogMenoAssi")); }
 };
 
 TEST_F(Direct, TheJogStepIsTruncatedThousandths) {
@@ -711,12 +711,73 @@ TEST_F(Direct, TheKeysJogInManualUnlessTheHostBlocksTheDirection) {
   h.scan();
   EXPECT_EQ(plus() | minus(), 0) << "not in manual";
   EXPECT_EQ(field("AsseJog"), 3) << "no request: left as it is";
-  set("ModoManuale", 1);
-  h.scan();
-  set("ModoJog", 2.0);
-  set("TastoJogPiu10", 0);
-  h.scan();
-  EXPECT_EQ(plus(), 1u << 10) << "another mode writes nothing";
+}
+
+// Another mode writes none of the direct jog's fields, but clears the two
+// request words on its first scan, so that a request set before the mode
+// changed does not keep the host moving the axis; after that scan it leaves
+// them alone. (This used to leave the request standing.) The init scans
+// clear them too with a mode other than 1.0.
+TEST_F(Direct, AnotherModeClearsTheRequestWordsOnItsFirstScan) {
+  for (double mode : {2.0, 0.0, kNaN}) {
+    SCOPED_TRACE(mode);
+    Rig t;
+    t.set("ModoJog", 1.0);
+    t.manual(false);
+    t.set("TastoJogPiu10", 1);
+    t.set("AsseJoystick1", 3);
+    t.set("DirezioniJoystick", 0x100);
+    t.h.scan();
+    ASSERT_EQ(t.field("JogPiuAssi"), 1u << 10);
+    ASSERT_EQ(t.field("JogMenoAssi"), 1u << 3);
+    t.set("ModoJog", mode);
+    t.h.scan();
+    EXPECT_EQ(t.field("JogPiuAssi"), 0);
+    EXPECT_EQ(t.field("JogMenoAssi"), 0);
+    t.set("JogPiuAssi", 0x10002);
+    t.set("JogMenoAssi", 4);
+    t.h.scans(3);
+    EXPECT_EQ(t.field("JogPiuAssi"), 0x10002) << "written by none after the first scan";
+    EXPECT_EQ(t.field("JogMenoAssi"), 4);
+  }
+  // On the init scans: with mode 1.0 the direct jog writes the bits of the
+  // keyed axes (their inputs read their presets, released) and leaves the
+  // rest of the words.
+  const struct {
+    double mode;
+    uint32_t plus, minus;  // what the first init scan leaves
+  } init[] = {{2.0, 0, 0}, {0.0, 0, 0}, {1.0, 0x20000, 0x30000}};
+  for (const auto& c : init) {
+    SCOPED_TRACE(c.mode);
+    Rig t;
+    t.set("ModoJog", c.mode);
+    t.set("ModoManuale", 1);
+    t.set("JogPiuAssi", 0x20000 | (1u << 10));
+    t.set("JogMenoAssi", 0x30000);
+    t.h.scan();
+    EXPECT_EQ(t.field("JogPiuAssi"), c.plus);
+    EXPECT_EQ(t.field("JogMenoAssi"), c.minus);
+  }
+}
+
+// The request words are tested each as the 32-bit value of its slot: a bit
+// of the upper half alone makes the jog axis 15.
+TEST_F(Direct, TheRequestWordsAreTestedAs32BitValues) {
+  for (uint32_t piu : {0u, 0x10000u, 0x80000000u}) {
+    for (uint32_t meno : {0u, 0x10000u}) {
+      SCOPED_TRACE(piu + meno);
+      set("ModoManuale", 0);  // the keys write nothing in the upper half
+      set("DirezioniJoystick", 0);
+      set("AsseJog", 1);
+      set("AsseJogPlc", 0);
+      set("JogPiuAssi", piu);
+      set("JogMenoAssi", meno);
+      h.scan();
+      const bool any = piu != 0 || meno != 0;
+      EXPECT_EQ(field("AsseJog"), any ? 15 : 1);
+      EXPECT_EQ(field("AsseJogPlc"), any ? 15 : 0);
+    }
+  }
 }
 
 TEST_F(Direct, TheJoystickChannelsJogAnyAxisInAnyModeTheLastWinning) {
