@@ -102,6 +102,7 @@ TEST_F(Jog, TheChainSkipsUnfittedAxesInOneScanAndNeverWrapsTwice) {
       {"axis 13 absent", {}, true, 13, 0},
       {"milling fitted: axis 2 stays", {{"PresenzaFresa", 1}}, true, 2, 2},
       {"milling fitted: the spindle axis 9 stays", {{"PresenzaFresa", 1}}, true, 9, 9},
+      {"milling fitted, axes 7 and 8 absent: from 8 to the spindle axis 9", {{"PresenzaFresa", 1}}, true, 8, 9},
       {"waterjet fitted: axis 4 stays", {{"TipoWaterJet", 2}}, true, 4, 4},
       {"torch 1 fitted", {{"TipoPlasma1", 1}}, true, 4, 5},
       {"torch 2 fitted", {{"TipoPlasma2", 2}}, true, 5, 6},
