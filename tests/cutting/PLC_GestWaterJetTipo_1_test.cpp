@@ -342,25 +342,11 @@ TEST_F(Head, SecondMediumSetPoint) {
 // High pressure reaches the pump of each active head: pump 1 serves both
 // heads with one pump; with two pumps each pump follows its own head.
 TEST_F(Head, HighPressureOnThePumpsOfTheActiveHeads) {
-  struct Case {
-    double due_pompe;
-    bool testa1, testa2;
-    bool pompa1, pompa2;
-  } cases[] = {
+  expect_high_pressure({
       {0.0, true, false, true, false}, {0.0, false, true, true, false}, {1.0, true, false, true, false},
       {1.0, false, true, false, true}, {1.0, true, true, true, true},   {2.0, false, true, false, false},
-  };
-  put(AltaPressione, true);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.due_pompe) + (c.testa1 ? " head 1" : "") + (c.testa2 ? " head 2" : ""));
-    h.set(DuePompe, c.due_pompe);
-    put(TestaWj1Attiva, c.testa1);
-    put(TestaWj2Attiva, c.testa2);
-    h.scan();
-    EXPECT_TRUE(on(PompaOn));
-    EXPECT_EQ(bit("AltaPressionePompa1"), c.pompa1);
-    EXPECT_EQ(bit("AltaPressionePompa2"), c.pompa2);
-  }
+  });
+  EXPECT_TRUE(on(PompaOn));
 }
 
 // Process inhibit drops the head outputs and the high pressure, not the
