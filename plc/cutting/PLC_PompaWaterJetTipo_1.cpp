@@ -89,7 +89,8 @@ inline constexpr Pompa kPompa2{
     true, true,
 };
 
-// The half-stroke times of one pump, in the library's own memory.
+// The half-stroke times of one pump, and whether its start has completed,
+// in the library's own memory.
 struct Corse {
   uint16_t battuta;          // next place in the ring, 0 to 9
   double tempo_battute[10];  // the last half-stroke times, seconds
@@ -99,6 +100,9 @@ struct Corse {
   bool enable_check_time;  // ... and twice: the stroke checks are enabled
   bool fdd_solenoid_left, fdd_solenoid_right;    // one scan as a solenoid falls while running
   bool afdd_solenoid_left, afdd_solenoid_right;  // memories: the solenoid off
+  // With a transducer: the pump has run ready since PompaOn came, and goes on
+  // running and stroking while PompaOn lasts and no over-pressure is shown.
+  bool avviata;
 };
 Corse corse_1, corse_2;
 
@@ -123,7 +127,7 @@ void sezione_pompa(const Pompa& p, Corse& c, bool serve, bool testa_servita) {
   // starts once T38 is done, or at once with one pump (rung 7).
   set(p.impulso_avvio, MacchinaAccesa && PompaOn && running(p.impulso) && !done(p.impulso) && serve);
   set(p.impulso_arresto, MacchinaAccesa && !PompaOn && off_delay(TimerImpulsoPompa1) && serve);
-  set(p.in_marcia, MacchinaAccesa && PompaOn && (p.pronta || p.avvio) && running(p.impulso) && serve);
+  set(p.in_marcia, MacchinaAccesa && PompaOn && (p.pronta || p.avvio || c.avviata) && running(p.impulso) && serve);
   const bool in_marcia = p.in_marcia;
   // 2. The start phase.
   run(p.fase_avvio_t, in_marcia);
@@ -139,9 +143,11 @@ void sezione_pompa(const Pompa& p, Corse& c, bool serve, bool testa_servita) {
   // 1, the left one is its opposite; both only while the pump is ready and
   // runs. With a transducer the pump is ready only once it holds its
   // pressure, and it can build the pressure only by stroking: the solenoids
-  // then also stroke while it starts, or it would never be ready.
+  // then also stroke while it starts, or it would never be ready, and after
+  // its start, or a dip below the working pressure (a head opening its
+  // water) would stop it for good with PompaOn still set.
   const bool transduttore = p.fondo_scala != 0.0;
-  const bool pronta = p.pronta || (transduttore && p.avvio);
+  const bool pronta = p.pronta || (transduttore && (p.avvio || c.avviata));
   set(p.destra, pronta && in_marcia && (in[0] || (p.destra && !in[1])));
   set(p.sinistra, pronta && in_marcia && !p.destra);
   // 7. The fall of each solenoid while running.
@@ -191,6 +197,7 @@ void sezione_pompa(const Pompa& p, Corse& c, bool serve, bool testa_servita) {
     }
     set(p.pronta, p.pronta && MacchinaAccesa);
     set(p.pressione_raggiunta, MacchinaAccesa && !in[7]);
+    c.avviata = false;
     latch_alarm_past_reset(p.ingresso2, in_marcia && disponibile && !in[2]);
     latch_alarm_past_reset(p.sovrapressione, in_marcia && disponibile && !in[3]);
   } else {
@@ -214,6 +221,10 @@ void sezione_pompa(const Pompa& p, Corse& c, bool serve, bool testa_servita) {
         MacchinaAccesa && (p.sovrapressione || (p.pressione_alta && P >= p.lavoro - p.tolleranza)));
     set(p.pressione_bassa, MacchinaAccesa && ((in_marcia && !(P >= p.lavoro)) ||
                                               (p.pressione_bassa && !(P >= p.lavoro + p.tolleranza))));
+    // Once the pump has run ready, readiness still follows the two messages,
+    // but the pump runs and strokes on through a low pressure until PompaOn
+    // goes or an over-pressure is shown (its alarm also clears PompaOn).
+    c.avviata = MacchinaAccesa && PompaOn && !p.pressione_alta && ((in_marcia && p.pronta) || c.avviata);
   }
   // 16. Strokes getting short: the warning, until the alarm.
   set(p.avviso_corsa, MacchinaAccesa && in_marcia && !p.corsa && c.enable_check_time &&

@@ -30,6 +30,13 @@ namespace {
 // Handwheel axis selector type; with 0 no selector is read.
 uint8_t TypeVol;
 
+// The previous scan ran the PLC's direct jog (ModoJog 1.0).
+bool JogDirettoPrecedente;
+
+// The stop step (20 or 40) was reached from a held jog (12 or 32), not
+// straight from its start key (10 or 30).
+bool StopDaMantenuto;
+
 // The CNC's jog keys.
 constexpr uint8_t kTastoJogPiu = 0xa3;
 constexpr uint8_t kTastoJogMeno = 0xa4;
@@ -94,14 +101,27 @@ bool tasto_proprio_in_attesa() {
 // logic of this scan withdraws the request, and a key posted over it would
 // go with it unread; the step waits that one scan.
 void avvio(uint8_t tasto, PassiJogTasti mantenuto, PassiJogTasti stop) {
-  if (post_key_now(tasto)) set(PassoJogTasti, JogMantenuto ? mantenuto : stop);
+  if (!post_key_now(tasto)) return;
+  set(PassoJogTasti, JogMantenuto ? mantenuto : stop);
+  StopDaMantenuto = false;
 }
 
-// Steps 20 and 40: the stop key waits for the mailbox as the start did, and
-// for both jog flags to be clear, so that no jog key is still pressed when
-// the jog stops (a key still pressed would start a new jog at once).
-void stop(uint8_t tasto) {
-  if (JogPiuPremuto || JogMenoPremuto || TastoCncPremuto || TastoOccupato) return;
+// Steps 12 and 32: the held jog runs until the next press of a jog key.
+void fine_mantenuto(PassiJogTasti stop) {
+  if (!(JogPiuPremuto || JogMenoPremuto)) return;
+  set(PassoJogTasti, stop);
+  StopDaMantenuto = true;
+}
+
+// Steps 20 and 40: the stop key waits for the mailbox as the start did and
+// for the key of its own direction to be released, so that releasing the
+// key of the running direction stops it, whatever the other key does. A
+// held jog is stopped by a press of any jog key: there the stop waits for
+// both flags, so that the key pressed to stop it, still held, does not
+// start a new jog at once.
+void stop(uint8_t tasto, bool premuto) {
+  if (premuto || (StopDaMantenuto && (JogPiuPremuto || JogMenoPremuto)) || TastoCncPremuto || TastoOccupato)
+    return;
   if (post_key_when_free(tasto)) set(PassoJogTasti, PassiJogTasti::Riposo);
 }
 
@@ -127,10 +147,10 @@ void sequenza_tasti_jog() {
       if (!JogPiuPremuto) set(PassoJogTasti, PassiJogTasti::PiuMantenuto);
       break;
     case PassiJogTasti::PiuMantenuto:
-      if (JogPiuPremuto || JogMenoPremuto) set(PassoJogTasti, PassiJogTasti::StopPiu);
+      fine_mantenuto(PassiJogTasti::StopPiu);
       break;
     case PassiJogTasti::StopPiu:
-      stop(kTastoStopPiu);
+      stop(kTastoStopPiu, JogPiuPremuto);
       break;
     case PassiJogTasti::AvvioMeno:
       avvio(kTastoJogMeno, PassiJogTasti::RilascioMeno, PassiJogTasti::StopMeno);
@@ -139,10 +159,10 @@ void sequenza_tasti_jog() {
       if (!JogMenoPremuto) set(PassoJogTasti, PassiJogTasti::MenoMantenuto);
       break;
     case PassiJogTasti::MenoMantenuto:
-      if (JogPiuPremuto || JogMenoPremuto) set(PassoJogTasti, PassiJogTasti::StopMeno);
+      fine_mantenuto(PassiJogTasti::StopMeno);
       break;
     case PassiJogTasti::StopMeno:
-      stop(kTastoStopMeno);
+      stop(kTastoStopMeno, JogMenoPremuto);
       break;
   }
 }
@@ -226,8 +246,7 @@ void jog_diretto() {
   }
 
   // 6. While the PLC jogs, the jog axis is 15 for the CNC and the screens.
-  // The request words are 16 bits wide (axes 0 to 15): the words after them
-  // are not the PLC's and take no part.
+  // Each request word is tested whole, as the 32-bit value of its slot.
   if (JogPiuAssi != 0 || JogMenoAssi != 0) {
     set(AsseJogPlc, 15);
     set(AsseJog, 15);
@@ -289,8 +308,16 @@ void PLC_Jog_Handwheel() {
   sequenza_tasti_jog();
 
   // 9. The PLC's direct jog and the joystick channels, on scans with
-  // ModoJog = 1.0.
-  if (ModoJog == 1.0) jog_diretto();
+  // ModoJog = 1.0. Another mode writes none of the direct jog's fields, but
+  // the request words are cleared on its first scan and on the init scans:
+  // a request left standing there would keep the host moving the axis.
+  if (ModoJog == 1.0) {
+    jog_diretto();
+  } else if (JogDirettoPrecedente || PrimoCiclo != 0) {
+    set(JogPiuAssi, 0u);
+    set(JogMenoAssi, 0u);
+  }
+  JogDirettoPrecedente = ModoJog == 1.0;
 }
 
 }  // namespace plc

@@ -21,8 +21,12 @@ void PLC_Machine() {
   // the alarm, not the reset key.
   latch(AllarmeMacchinaSpenta, !MacchinaAccesa, cnc_reset());
 
-  // 3-4. The machine is on once its input has lasted 2 s.
-  run(TimerMacchinaAccesa, IngressoMacchinaAccesa);
+  // 3-4. The machine is on once its input has lasted 2 s. The timer does
+  // not run on the init scans: the input then reads its preset, closed,
+  // whatever the machine's own input is, and the timer's off-delay output
+  // would keep drive power and the spindle enable on for 2 s after every
+  // start with the input open.
+  run(TimerMacchinaAccesa, IngressoMacchinaAccesa && PrimoCiclo == 0);
   set(MacchinaAccesa, done(TimerMacchinaAccesa));
 
   // 5.

@@ -25,14 +25,12 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // A milling machine (PresenzaFresa before the init scans), the process
 // permitted and the machine's other inputs present, the axes at rest and the tool clamped; the spindle drive is the
 // host's model of axis 9, unfitted (powered and OK) unless a test fits it.
-// The machine-on input reads its preset, closed, on the init scans: its timer
-// runs there, and its off-delay output lasts 2.0 s after them: the start
-// waits for it to drop.
+// The machine-on timer does not run on the init scans, so nothing of the
+// spindle is enabled after them: the start goes on at once.
 struct Mill : Plc {
   void start(double presenza = 1.0) {
     h.set(PresenzaFresa, presenza);
     h.scans(2);
-    h.run_for(2.1);
     for (const char* input : {"ConsensoProcesso", "Ingresso7", "IngressoEsterno1"}) h.force(named(input), 1);
     h.force(named("AssiFermi"), 1);
     h.force(named("UtensileBloccato"), 1);

@@ -339,6 +339,16 @@ TEST_F(Head, SecondMediumSetPoint) {
   }
 }
 
+// High pressure reaches the pump of each active head: pump 1 serves both
+// heads with one pump; with two pumps each pump follows its own head.
+TEST_F(Head, HighPressureOnThePumpsOfTheActiveHeads) {
+  expect_high_pressure({
+      {0.0, true, false, true, false}, {0.0, false, true, true, false}, {1.0, true, false, true, false},
+      {1.0, false, true, false, true}, {1.0, true, true, true, true},   {2.0, false, true, false, false},
+  });
+  EXPECT_TRUE(on(PompaOn));
+}
+
 // Process inhibit drops the head outputs and the high pressure, not the
 // release nor the process bits.
 TEST_F(Head, ProcessInhibitDropsTheHeadOutputs) {

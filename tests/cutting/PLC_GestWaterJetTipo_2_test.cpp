@@ -210,25 +210,11 @@ TEST_F(Type2, TheMachineOffAbandonsTheOrders) {
 // High pressure on the pumps, and head water only with its pump confirmed
 // running.
 TEST_F(Type2, HighPressureAndWaterOutputs) {
-  struct Case {
-    double due_pompe;
-    bool testa1, testa2;
-    bool pompa1, pompa2;
-  } cases[] = {
+  expect_high_pressure({
       {0.0, true, false, true, false},  {0.0, false, true, true, false}, {0.0, false, false, false, false},
       {1.0, true, false, true, false},  {1.0, false, true, false, true}, {1.0, true, true, true, true},
       {2.0, false, true, false, false},
-  };
-  h.set(AltaPressione, true);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.due_pompe) + (c.testa1 ? " head 1" : "") + (c.testa2 ? " head 2" : ""));
-    h.set(DuePompe, c.due_pompe);
-    put(TestaWj1Attiva, c.testa1);
-    put(TestaWj2Attiva, c.testa2);
-    h.scan();
-    EXPECT_EQ(on(AltaPressionePompa1), c.pompa1);
-    EXPECT_EQ(on(AltaPressionePompa2), c.pompa2);
-  }
+  });
   h.set(DuePompe, 0.0);
   put(TestaWj1Attiva, true);
   put(TestaWj2Attiva, false);

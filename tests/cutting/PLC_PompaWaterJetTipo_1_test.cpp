@@ -304,6 +304,81 @@ TEST_F(Transducer, ReadinessThresholdAndOverPressure) {
   EXPECT_FALSE(on(PressioneAltaPompa1));
 }
 
+// After a completed start, a dip below the working pressure (a head opening
+// its water) shows the low-pressure message and takes readiness away, but the
+// pump runs and strokes on while PompaOn lasts, and is ready again once the
+// pressure is back; PompaOn never stays set over a pump that has stopped.
+// (The solenoids used to drop with readiness, and nothing brought the
+// pressure back.) The same for a pump started by M70 alone, ready at
+// standstill, and for pump 2 with two pumps.
+TEST_F(Transducer, ADipAfterACompletedStartKeepsThePumpStroking) {
+  struct Fields {
+    Bit in_marcia, pronta, avvio, bassa, destra;
+  };
+  const Fields kPump1{Pompa1InMarcia, PompaPronta1, AvvioPompa1, PressioneBassaPompa1, ElettrovalvolaDestraPompa1};
+  const Fields kPump2{Pompa2InMarcia, PompaPronta2, AvvioPompa2, PressioneBassaPompa2, ElettrovalvolaDestraPompa2};
+  const struct {
+    const char* what;
+    int pump;
+    bool screens;  // started by the screens (AvvioPompa1/2) with M70, or by M70 alone
+  } cases[] = {{"pump 1, screens and M70", 1, true}, {"pump 1, M70 alone", 1, false}, {"pump 2", 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.bind();
+    const Fields& f = c.pump == 1 ? kPump1 : kPump2;
+    host::Pumps::Pump& pump = h.pumps.pump[c.pump - 1];
+    if (c.pump == 1) {
+      avvia(20);
+      if (!c.screens) put(AvvioPompa1, false);
+    } else {
+      start({1, 1, 1});
+      for (const char* v : {"FondoScala", "PressioneMin", "PressioneMax"})
+        set(std::string(v) + "TrasduttorePompa2", field(std::string(v) + "TrasduttorePompa1"));
+      for (const char* v : {"SogliaPressione", "IsteresiPressione", "PressioneLavoro", "PressioneMassima",
+                            "TolleranzaPressione"})
+        set(std::string(v) + "Pompa2", field(std::string(v) + "Pompa1"));
+      set("FondoScalaTrasduttorePompa1", 0.0);
+      pump1().inputs = pump2().inputs = host::Pumps::kHealthy;
+      pump2().stroke_scans = 20;
+      pump2().position = 0;
+      put(TestaWj1Attiva, true);
+      put(TestaWj2Attiva, true);
+      put(PompaPronta1, true);
+      put(AvvioPompa2, true);
+      h.set(RitardoAvvioPompa2, int16_t{5});
+      function(70);
+      h.run_for(1.1);  // pump 2 starts once T38 is done
+    }
+    pump.transducer = 0;
+    h.scans(3);
+    ASSERT_TRUE(on(f.in_marcia));
+    pump.transducer = 780;  // 3120 bar: beyond the working pressure and its tolerance
+    h.scans(3);
+    ASSERT_TRUE(on(f.pronta));
+    ASSERT_FALSE(on(f.avvio)) << "the start has completed";
+    pump.transducer = 700;  // 2800 bar: a dip
+    h.scans(3);
+    EXPECT_TRUE(on(f.bassa));
+    EXPECT_FALSE(on(f.pronta));
+    EXPECT_TRUE(on(f.in_marcia)) << "it runs on";
+    EXPECT_GE(scans_until_change(f.destra, 40), 1) << "and strokes to bring the pressure back";
+    EXPECT_GE(scans_until_change(f.destra, 40), 1);
+    EXPECT_TRUE(on(PompaOn));
+    pump.transducer = 790;  // 3160 bar
+    h.scans(3);
+    EXPECT_FALSE(on(f.bassa));
+    EXPECT_TRUE(on(f.pronta));
+    EXPECT_TRUE(on(f.in_marcia));
+    // M71 ends it: the pump stops and does not run on.
+    pump.transducer = 700;
+    function(71);
+    h.scans(3);
+    EXPECT_FALSE(on(PompaOn));
+    EXPECT_FALSE(on(f.in_marcia));
+    EXPECT_FALSE(on(f.destra));
+  }
+}
+
 // A scale or a threshold that is not a number, or raw values at their
 // extremes: defined results; a pressure that is not a number reads as low.
 TEST_F(Transducer, BadScalesAndExtremes) {

@@ -5,6 +5,7 @@
 // that the heads stay as a test sets them; they start off.
 #pragma once
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "fixture.h"
@@ -58,5 +59,26 @@ struct Pumps : Plc {
       if (on(b) != was) return n;
     }
     return -1;
+  }
+
+  // High pressure (AltaPressione set) on the pumps of the active heads: for
+  // each row, the pumps' fitting and the heads active, and the high-pressure
+  // output each pump must show.
+  struct HeadsAndPumps {
+    double due_pompe;
+    bool testa1, testa2;
+    bool pompa1, pompa2;
+  };
+  void expect_high_pressure(std::initializer_list<HeadsAndPumps> rows) {
+    put(plc::AltaPressione, true);
+    for (const HeadsAndPumps& c : rows) {
+      SCOPED_TRACE(std::to_string(c.due_pompe) + (c.testa1 ? " head 1" : "") + (c.testa2 ? " head 2" : ""));
+      h.set(plc::DuePompe, c.due_pompe);
+      put(plc::TestaWj1Attiva, c.testa1);
+      put(plc::TestaWj2Attiva, c.testa2);
+      h.scan();
+      EXPECT_EQ(on(plc::AltaPressionePompa1), c.pompa1);
+      EXPECT_EQ(on(plc::AltaPressionePompa2), c.pompa2);
+    }
   }
 };

@@ -506,21 +506,44 @@ TEST_F(HeadType1, TheTiltInterlock) {
   EXPECT_TRUE(on(AllarmeInclinazioneWj));
 }
 
-// M63 waits in cycle until a sensing head has been in tolerance.
+// M63 waits in cycle until a sensing head has been in tolerance: head 1
+// with head 2 sensing too but never in tolerance (its correction moves
+// nothing), or head 2 sensing alone. The heads sense continuously (extended
+// code 1102), so that a head in tolerance goes on sensing.
 TEST_F(HeadType1, M63WaitsForTheHeightInTolerance) {
-  h.heights.fit(1, 1030.0, 1.0);
-  request();
-  h.function_a(63, 0, 300);  // held
-  h.scan();
-  EXPECT_TRUE(on(AttesaM63));
-  EXPECT_TRUE(on(TastaturaTesta1));
-  int n = 0;
-  while (on(AttesaM63) && n < 300) {
+  struct Case {
+    const char* what;
+    int testa;
+    bool altra_attiva;
+  } cases[] = {{"head 1, head 2 sensing too", 1, true}, {"head 2 alone", 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bit tastatura = c.testa == 1 ? TastaturaTesta1 : TastaturaTesta2;
+    const int altra = 3 - c.testa;
+    put(altra == 1 ? TestaWj1Attiva : TestaWj2Attiva, c.altra_attiva);
+    h.set(CorrezioneZ1, int16_t{0});
+    h.set(CorrezioneZ2, int16_t{0});
+    h.heights.fit(c.testa, 1030.0, 1.0);
+    h.heights.fit(altra, 1500.0, 0.0);
+    h.function_b(1102);
     h.scan();
-    ++n;
+    h.function_a(63, 0, 300);  // held
+    h.scan();
+    EXPECT_TRUE(on(AttesaM63));
+    EXPECT_TRUE(on(tastatura));
+    int n = 0;
+    while (on(AttesaM63) && n < 300) {
+      h.scan();
+      ++n;
+    }
+    EXPECT_FALSE(on(AttesaM63));
+    EXPECT_LT(n, 250) << "ended by the height, with M63 still there";
+    EXPECT_TRUE(on(tastatura));
+    EXPECT_EQ(h.get(c.testa == 1 ? SensoreAltezza1 : SensoreAltezza2), 1000);
+    h.scans(300 - n);  // until M63 goes
+    h.function_b(1103);  // continuous sensing ends
+    h.scans(50);
   }
-  EXPECT_FALSE(on(AttesaM63));
-  EXPECT_EQ(h.get(SensoreAltezza1), 1000);
 }
 
 // M197 keeps the height control of head 1 on until M198 (which lasts T71),

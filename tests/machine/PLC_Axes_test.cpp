@@ -1,6 +1,7 @@
 // The axes task through the exports: drive kinds and status, power and the
 // ready delay, enables and brakes, the drive-fault and input alarms, the
 // limit switches and their holds, the homed state and the key sequences.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -107,6 +108,23 @@ TEST_F(Axes, SwitchingOnPowersEnablesAndReleasesTheBrakes) {
   EXPECT_EQ(field("AbilitaAsse2"), 0);
   EXPECT_FALSE(bit("ComandoAsse2", 10));
   EXPECT_EQ(field("AbilitazioneAssiCompleta"), 0);
+}
+
+// The drives are ready only with the machine on: drive power follows the
+// machine-on input at once and the ready delay runs its 1.0 s, but the
+// machine is on only after the input's 2.0 s.
+TEST_F(Axes, TheDrivesAreReadyOnlyOnceTheMachineIsOn) {
+  start();
+  h.force(named("IngressoMacchinaAccesa"), 1);
+  h.run_for(1.5);
+  EXPECT_EQ(field("PotenzaAzionamenti"), 1);
+  EXPECT_EQ(field("TimerDone[13]"), 1) << "the ready delay has elapsed";
+  EXPECT_EQ(field("MacchinaAccesa"), 0);
+  EXPECT_EQ(field("AzionamentiPronti"), 0);
+  EXPECT_EQ(field("AssiRichiestaAbilitazione"), 0);
+  h.run_for(0.6);
+  EXPECT_EQ(field("MacchinaAccesa"), 1);
+  EXPECT_EQ(field("AzionamentiPronti"), 1);
 }
 
 TEST_F(Axes, ADriveFaultDropsEveryEnableUntilACncReset) {
@@ -308,6 +326,47 @@ TEST_F(Axes, HomingRunsTheFirstPowerOnSequenceOncePerLoad) {
   EXPECT_EQ(n94, 1u);
 }
 
+// The homed state needs axes 0 to 2 and each optional axis that is fitted:
+// each needed axis alone left not homed, every other one homed, keeps it 0.
+TEST_F(Axes, TheHomedStateNeedsEveryFittedOptionalAxis) {
+  const char* const kFitting[] = {"TipoWaterJet",     "TipoPlasma1",      "TipoPlasma2",   "PresenzaAssi7e8",
+                                  "TecnologiaAsse10", "TecnologiaAsse11", "PresenzaAsse12"};
+  const int kOptional[] = {4, 5, 6, 7, 8, 10, 11, 12};
+  struct Case {
+    const char* fitting;
+    double value;
+    std::vector<int> needed;  // beyond axes 0 to 2
+  } cases[] = {
+      {"TipoWaterJet", 1, {4}},       {"TipoWaterJet", -0.0, {}},     {"TipoPlasma1", 2, {5}},
+      {"TipoPlasma1", 1, {}},         {"TipoPlasma2", 2, {6}},        {"TipoPlasma2", 1, {}},
+      {"PresenzaAssi7e8", 1, {7, 8}}, {"TecnologiaAsse10", 1, {10}}, {"TecnologiaAsse11", 3, {11}},
+      {"PresenzaAsse12", 1, {12}},
+  };
+  h.scans(2);
+  auto homed = [&](int axis, bool on) { set("AsseAzzerato" + std::to_string(axis), on); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fitting) + " " + std::to_string(c.value));
+    for (const char* v : kFitting) set(v, 0.0);
+    set(c.fitting, c.value);
+    home();
+    for (int a : kOptional) homed(a, true);
+    h.scan();
+    EXPECT_EQ(field("AssiAzzerati"), 1);
+    for (int a : c.needed) {
+      homed(a, false);
+      h.scan();
+      EXPECT_EQ(field("AssiAzzerati"), 0) << "axis " << a << " not homed";
+      homed(a, true);
+    }
+    for (int a : kOptional) homed(a, std::count(c.needed.begin(), c.needed.end(), a) != 0);
+    h.scan();
+    EXPECT_EQ(field("AssiAzzerati"), 1) << "the axes not fitted need no homing";
+    homed(1, false);
+    h.scan();
+    EXPECT_EQ(field("AssiAzzerati"), 0) << "axis 1";
+  }
+}
+
 TEST_F(Axes, TheKey9bSequenceAndItsAbort) {
   h.routines.delay_us = 30000;
   ready();
@@ -322,6 +381,21 @@ TEST_F(Axes, TheKey9bSequenceAndItsAbort) {
   h.run_for(0.2);
   EXPECT_EQ(field("PassoRichiestaMdi"), 0);
   EXPECT_FALSE(bit("RichiesteCncA", 7)) << "routine A7 served";
+  // Step 20 asks for the routine only once the CNC is idle, out of its feed
+  // hold and its keyboard ready.
+  for (const char* busy : {"CncInHold", "CncInLavoro", "TastieraCncPronta"}) {
+    SCOPED_TRACE(busy);
+    set("PassoRichiestaMdi", 20);
+    const bool idle = std::string(busy) == "TastieraCncPronta";
+    h.force(named(busy), !idle);
+    h.scans(5);
+    EXPECT_EQ(field("PassoRichiestaMdi"), 20);
+    EXPECT_FALSE(bit("RichiesteCncA", 7));
+    h.release(named(busy));
+    set(busy, idle);
+    h.run_for(0.2);
+    EXPECT_EQ(field("PassoRichiestaMdi"), 0) << "asked and served once it went";
+  }
   // The machine off ends it before its key.
   set("RichiestaTasto", 1);  // a key pending: the sequence waits in 15
   set("PassoRichiestaMdi", 10);

@@ -174,19 +174,44 @@ TEST_F(Link, TheLimitAndTheZoneBitsOnTheOtherSidesRequest) {
   EXPECT_FALSE(h.bridge.peer_request) << "echoed, dropped";
   struct Case {
     double quota;
-    bool entro;
-  } cases[] = {{6501.0, true}, {6501.001, false}};
-  h.force(named("AsseAzzerato1"), 1);
+    bool azzerato, entro;
+  } cases[] = {{6501.0, true, true}, {6501.001, true, false}, {6000.0, false, false}, {6000.0, true, true}};
   for (const Case& c : cases) {
+    h.force(named("AsseAzzerato1"), c.azzerato);
     h.axes.position(1, c.quota);
     h.scans(2);
-    EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(h.bridge.sent[0])) >> 11 & 1u, c.entro ? 1u : 0u) << c.quota;
+    EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(h.bridge.sent[0])) >> 11 & 1u, c.entro ? 1u : 0u)
+        << c.quota << (c.azzerato ? " homed" : " not homed");
   }
   EXPECT_TRUE(on("AttesaZona1"));
   set("ModoAzzeramento", 1);
   h.scan();
   EXPECT_FALSE(on("AttesaZona1"));
   EXPECT_FALSE(on("AttesaZona2"));
+  // AttesaZona2: the machine on, in no homing mode, neither zone bit set and
+  // the other side outside its limit (its status bit 11 clear).
+  set("ModoAzzeramento", 0);
+  const struct {
+    const char* what;
+    bool zona1, zona2;
+    uint32_t remoto;
+    bool acceso, attesa;
+  } zona2[] = {
+      {"no zone bit, the other side outside its limit", false, false, 0, true, true},
+      {"ZonaCondivisa1 alone", true, false, 0, true, false},
+      {"ZonaCondivisa2 alone", false, true, 0, true, false},
+      {"the other side within its limit", false, false, 1u << 11, true, false},
+      {"the machine off", false, false, 0, false, false},
+  };
+  for (const auto& c : zona2) {
+    SCOPED_TRACE(c.what);
+    machine_on(c.acceso);
+    h.bridge.peer_status = c.remoto;
+    set("ZonaCondivisa1", c.zona1);
+    set("ZonaCondivisa2", c.zona2);
+    h.scans(3);
+    EXPECT_EQ(on("AttesaZona2"), c.attesa);
+  }
 }
 
 // Two machines, each with its own host and library, their bridges wired,

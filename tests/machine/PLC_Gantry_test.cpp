@@ -45,21 +45,28 @@ struct Gantry : Plc {
   }
 };
 
-// On the init scans the machine-on input reads its preset, closed, so its
-// timer runs and the read of the start follows at once, machine on or off.
-// Any later read waits for the timer to run.
+// The read of the start, and any later one, waits for the machine-on input
+// timer to run. On the init scans the input reads its preset, closed, but the
+// timer does not run there (it would switch drive power on by itself), so
+// the read of the start waits for the machine's own input too.
 TEST_F(Gantry, TheReadWaitsForTheMachineOnInputTimer) {
   set("TipoGantry", 2.0);
   put("12.5\r\n");
+  h.scans(20);
+  EXPECT_EQ(field("PassoLetturaGantry"), 1) << "the input open: the read of the start waits";
+  EXPECT_EQ(h.count("IOPLCReadFile"), 0u);
+  h.force(named("IngressoMacchinaAccesa"), 1);  // its timer runs
   settle();
-  EXPECT_EQ(field("DistanzaGantry"), 12.5) << "read on the init scans";
+  EXPECT_EQ(field("DistanzaGantry"), 12.5);
   EXPECT_EQ(h.count("IOPLCReadFile"), 1u);
+  h.release(named("IngressoMacchinaAccesa"));
+  set("IngressoMacchinaAccesa", 0);
   put("7.25\r\n");
   set("PassoLetturaGantry", 1);
   h.scans(20);
   EXPECT_EQ(field("PassoLetturaGantry"), 1);
   EXPECT_EQ(h.count("IOPLCReadFile"), 1u);
-  h.force(named("IngressoMacchinaAccesa"), 1);  // its timer runs
+  h.force(named("IngressoMacchinaAccesa"), 1);
   settle();
   EXPECT_EQ(field("DistanzaGantry"), 7.25);
   EXPECT_TRUE(field("AvvisoGantry")) << "the CNC's offset is 0.0";

@@ -217,10 +217,17 @@ TEST_F(Carriages, ProgramFunctionsActOutOfCycleAndClearOnResetIdleOr1002) {
     in_cycle(c.code, 0);  // in a cycle: ignored
     EXPECT_EQ(field(c.on), 0);
     set("CicloAttivo", 0);
+    h.retrace.phase = 1u << 2;  // bit 2 of the retrace phase: ignored
+    h.function_a(c.code);
+    h.scan();
+    EXPECT_EQ(field(c.on), 0);
+    EXPECT_EQ(field(c.off), 1);
+    h.retrace.phase = 0xfffbu;  // every other bit
     h.function_a(c.code);
     h.scan();
     EXPECT_EQ(field(c.on), 1);
     EXPECT_EQ(field(c.off), 0);
+    h.retrace.phase = 0;
   }
   extended(1002, false);
   EXPECT_EQ(field("FunzioneM85") + field("FunzioneM86"), 0);

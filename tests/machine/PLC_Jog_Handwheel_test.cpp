@@ -102,6 +102,7 @@ TEST_F(Jog, TheChainSkipsUnfittedAxesInOneScanAndNeverWrapsTwice) {
       {"axis 13 absent", {}, true, 13, 0},
       {"milling fitted: axis 2 stays", {{"PresenzaFresa", 1}}, true, 2, 2},
       {"milling fitted: the spindle axis 9 stays", {{"PresenzaFresa", 1}}, true, 9, 9},
+      {"milling fitted, axes 7 and 8 absent: from 8 to the spindle axis 9", {{"PresenzaFresa", 1}}, true, 8, 9},
       {"waterjet fitted: axis 4 stays", {{"TipoWaterJet", 2}}, true, 4, 4},
       {"torch 1 fitted", {{"TipoPlasma1", 1}}, true, 4, 5},
       {"torch 2 fitted", {{"TipoPlasma2", 2}}, true, 5, 6},
@@ -386,8 +387,9 @@ TEST_F(Jog, AHeldJogStopsOnTheNextPressWithItsOwnStopKey) {
   }
 }
 
-// The stop of a jog waits until no jog key is pressed: a key of the other
-// direction still held would otherwise start a jog of its own at once.
+// The stop of a held jog, which any jog key's press asks for, waits until no
+// jog key is pressed: a key of the other direction still held would
+// otherwise start a jog of its own at once.
 TEST_F(Jog, TheStopWaitsForBothDirectionsToBeReleased) {
   manual();
   set("JogMantenuto", 1);
@@ -407,19 +409,48 @@ TEST_F(Jog, TheStopWaitsForBothDirectionsToBeReleased) {
   EXPECT_EQ(h.jog.direction(), 0);
 }
 
-TEST_F(Jog, WithoutTheHeldJogAReleaseOfPlusWithMinusHeldDoesNotStop) {
-  manual();
-  set("TastoJogPiu1", 1);
-  ASSERT_TRUE(scan_to_step(20));
-  set("TastoJogMeno1", 1);
-  set("TastoJogPiu1", 0);
-  h.scans(5);
-  EXPECT_EQ(step(), 20);
-  EXPECT_EQ(taken(), std::vector<uint8_t>{0xa3});
-  set("TastoJogMeno1", 0);
-  h.scans(3);
-  EXPECT_EQ(taken(), (std::vector<uint8_t>{0xa3, 0xb5}));
-  EXPECT_EQ(step(), 0);
+// Without the held jog, releasing the key of the running direction stops
+// that direction whatever the other key does; the key still held then starts
+// its own jog. (This used to wait for both keys, and the axis went on
+// jogging the released direction while the other key was held.) Both keys
+// pressed together start the minus jog, as at rest.
+TEST_F(Jog, WithoutTheHeldJogReleasingTheRunningDirectionStopsIt) {
+  const struct {
+    const char* what;
+    const char* first;    // pressed first
+    const char* second;   // pressed on the same scan, or once the first jogs
+    bool together;
+    const char* release;  // released, the other key held
+    std::vector<uint8_t> keys;
+    int direction;        // of the CNC's jog after the release
+  } cases[] = {
+      {"both together, minus released", "TastoJogPiu0", "TastoJogMeno1", true, "TastoJogMeno1",
+       {0xa4, 0xb4, 0xa3}, 1},
+      {"plus, then minus, plus released", "TastoJogPiu1", "TastoJogMeno1", false, "TastoJogPiu1",
+       {0xa3, 0xb5, 0xa4}, -1},
+      {"minus, then plus, minus released", "TastoJogMeno1", "TastoJogPiu1", false, "TastoJogMeno1",
+       {0xa4, 0xb4, 0xa3}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig t;
+    t.manual();
+    t.set(c.first, 1);
+    if (c.together) t.set(c.second, 1);
+    ASSERT_TRUE(t.scan_to_step(c.together || c.first[8] == 'M' ? 40 : 20));
+    t.set(c.second, 1);
+    t.h.scans(5);
+    EXPECT_EQ(t.taken().size(), 1u) << "both held: the first jog runs";
+    t.set(c.release, 0);
+    t.h.scans(5);
+    EXPECT_EQ(t.taken(), c.keys);
+    EXPECT_EQ(t.h.jog.direction(), c.direction);
+    t.set(c.first, 0);
+    t.set(c.second, 0);
+    t.h.scans(5);
+    EXPECT_EQ(t.step(), 0);
+    EXPECT_EQ(t.h.jog.direction(), 0);
+  }
 }
 
 TEST_F(Jog, TheStopKeyWaitsForAFreeMailbox) {
@@ -610,8 +641,8 @@ struct Direct : ::testing::Test, Rig {
     manual(false);
   }
   double feed(int axis) { return field("VelJogAsse" + std::to_string(axis)); }
-  uint16_t plus() { return static_cast<uint16_t>(field("JogPiuAssi")); }
-  uint16_t minus() { return static_cast<uint16_t>(field("JogMenoAssi")); }
+  uint32_t plus() { return static_cast<uint32_t>(field("JogPiuAssi")); }
+  uint32_t minus() { return static_cast<uint32_t>(field("JogMenoAssi")); }
 };
 
 TEST_F(Direct, TheJogStepIsTruncatedThousandths) {
@@ -681,12 +712,73 @@ TEST_F(Direct, TheKeysJogInManualUnlessTheHostBlocksTheDirection) {
   h.scan();
   EXPECT_EQ(plus() | minus(), 0) << "not in manual";
   EXPECT_EQ(field("AsseJog"), 3) << "no request: left as it is";
-  set("ModoManuale", 1);
-  h.scan();
-  set("ModoJog", 2.0);
-  set("TastoJogPiu10", 0);
-  h.scan();
-  EXPECT_EQ(plus(), 1u << 10) << "another mode writes nothing";
+}
+
+// Another mode writes none of the direct jog's fields, but clears the two
+// request words on its first scan, so that a request set before the mode
+// changed does not keep the host moving the axis; after that scan it leaves
+// them alone. (This used to leave the request standing.) The init scans
+// clear them too with a mode other than 1.0.
+TEST_F(Direct, AnotherModeClearsTheRequestWordsOnItsFirstScan) {
+  for (double mode : {2.0, 0.0, kNaN}) {
+    SCOPED_TRACE(mode);
+    Rig t;
+    t.set("ModoJog", 1.0);
+    t.manual(false);
+    t.set("TastoJogPiu10", 1);
+    t.set("AsseJoystick1", 3);
+    t.set("DirezioniJoystick", 0x100);
+    t.h.scan();
+    ASSERT_EQ(t.field("JogPiuAssi"), 1u << 10);
+    ASSERT_EQ(t.field("JogMenoAssi"), 1u << 3);
+    t.set("ModoJog", mode);
+    t.h.scan();
+    EXPECT_EQ(t.field("JogPiuAssi"), 0);
+    EXPECT_EQ(t.field("JogMenoAssi"), 0);
+    t.set("JogPiuAssi", 0x10002);
+    t.set("JogMenoAssi", 4);
+    t.h.scans(3);
+    EXPECT_EQ(t.field("JogPiuAssi"), 0x10002) << "written by none after the first scan";
+    EXPECT_EQ(t.field("JogMenoAssi"), 4);
+  }
+  // On the init scans: with mode 1.0 the direct jog writes the bits of the
+  // keyed axes (their inputs read their presets, released) and leaves the
+  // rest of the words.
+  const struct {
+    double mode;
+    uint32_t plus, minus;  // what the first init scan leaves
+  } init[] = {{2.0, 0, 0}, {0.0, 0, 0}, {1.0, 0x20000, 0x30000}};
+  for (const auto& c : init) {
+    SCOPED_TRACE(c.mode);
+    Rig t;
+    t.set("ModoJog", c.mode);
+    t.set("ModoManuale", 1);
+    t.set("JogPiuAssi", 0x20000 | (1u << 10));
+    t.set("JogMenoAssi", 0x30000);
+    t.h.scan();
+    EXPECT_EQ(t.field("JogPiuAssi"), c.plus);
+    EXPECT_EQ(t.field("JogMenoAssi"), c.minus);
+  }
+}
+
+// The request words are tested each as the 32-bit value of its slot: a bit
+// of the upper half alone makes the jog axis 15.
+TEST_F(Direct, TheRequestWordsAreTestedAs32BitValues) {
+  for (uint32_t piu : {0u, 0x10000u, 0x80000000u}) {
+    for (uint32_t meno : {0u, 0x10000u}) {
+      SCOPED_TRACE(piu + meno);
+      set("ModoManuale", 0);  // the keys write nothing in the upper half
+      set("DirezioniJoystick", 0);
+      set("AsseJog", 1);
+      set("AsseJogPlc", 0);
+      set("JogPiuAssi", piu);
+      set("JogMenoAssi", meno);
+      h.scan();
+      const bool any = piu != 0 || meno != 0;
+      EXPECT_EQ(field("AsseJog"), any ? 15 : 1);
+      EXPECT_EQ(field("AsseJogPlc"), any ? 15 : 0);
+    }
+  }
 }
 
 TEST_F(Direct, TheJoystickChannelsJogAnyAxisInAnyModeTheLastWinning) {

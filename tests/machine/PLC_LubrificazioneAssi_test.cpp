@@ -106,6 +106,7 @@ TEST_F(Lube, TheHostStartBitAndTheVariants) {
 TEST_F(Lube, APulseAtMachineOnFromTheHostsBank) {
   set("TipoLubrificazione", 1.0);
   set("IntervalloLubrificazione", 100.0);
+  set("DurataLubrificazione", 1.0);
   h.scans(2);
   h.force(named("IngressoMacchinaAccesa"), 1);
   int first = -1;
@@ -115,6 +116,16 @@ TEST_F(Lube, APulseAtMachineOnFromTheHostsBank) {
   }
   EXPECT_GE(first, 0) << "a pulse as timer 12 is done";
   EXPECT_TRUE(on("MacchinaAccesa"));
+  // The machine-on input drops: the pulse ends on that scan, though the
+  // machine still counts as on.
+  h.scan();
+  ASSERT_TRUE(on("PompaLubrificazione"));
+  h.force(named("TimerDone[TimerMacchinaAccesa]"), 1);
+  h.force(named("IngressoMacchinaAccesa"), 0);
+  h.scan();
+  EXPECT_TRUE(on("MacchinaAccesa"));
+  EXPECT_FALSE(on("PompaLubrificazione"));
+  EXPECT_FALSE(on("TimerRun[TimerLubrificazione]"));
 }
 
 TEST_F(Lube, OffClearsTheAlarmsAndAPulseButKeepsTheCount) {
