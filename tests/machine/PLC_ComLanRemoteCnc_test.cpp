@@ -171,6 +171,9 @@ TEST_F(Link, TheLimitAndTheZoneBitsOnTheOtherSidesRequest) {
   h.scans(3);
   EXPECT_EQ(field("LimiteAntiCollisione"), 6500.0);
   EXPECT_TRUE(on("ZonaCondivisa1"));
+  // The echo follows the take by a scan (it waits for the data to be taken).
+  EXPECT_TRUE(h.bridge.peer_request);
+  h.scan();
   EXPECT_FALSE(h.bridge.peer_request) << "echoed, dropped";
   struct Case {
     double quota;
@@ -187,6 +190,32 @@ TEST_F(Link, TheLimitAndTheZoneBitsOnTheOtherSidesRequest) {
   h.scan();
   EXPECT_FALSE(on("AttesaZona1"));
   EXPECT_FALSE(on("AttesaZona2"));
+}
+
+// The other side asks while the link alarm is latched: this side takes
+// nothing from the dead link and does not echo, so the other side keeps
+// asking; after the reset the data are taken, then echoed.
+TEST_F(Link, ARequestMadeUnderTheLinkAlarmIsTakenAfterTheReset) {
+  set("ParametroPistaA", 10000.0);
+  set("ParametroPistaB", 500.0);
+  h.bridge.frozen = true;
+  for (int i = 0; i < 500 && !on("AllarmeLinkRemoto"); ++i) h.scan();
+  ASSERT_TRUE(on("AllarmeLinkRemoto"));
+  h.bridge.frozen = false;
+  h.bridge.peer_limit = 3000.0;
+  h.bridge.peer_request = true;
+  h.scans(10);
+  EXPECT_TRUE(on("AllarmeLinkRemoto"));
+  EXPECT_EQ(field("LimiteAntiCollisione"), 0.0) << "not from a dead link";
+  EXPECT_TRUE(on("RichiestaDatiDaRemoto"));
+  EXPECT_TRUE(h.bridge.peer_request) << "not echoed: still asked";
+  h.cnc_key(0x9d);
+  h.scans(2);
+  EXPECT_FALSE(on("AllarmeLinkRemoto"));
+  EXPECT_EQ(field("LimiteAntiCollisione"), 6500.0);
+  h.scans(2);
+  EXPECT_FALSE(h.bridge.peer_request) << "echoed once taken";
+  EXPECT_FALSE(on("RichiestaDatiDaRemoto"));
 }
 
 // Two machines, each with its own host and library, their bridges wired,
