@@ -102,12 +102,15 @@ TEST_F(Link, BadDataFromTheLinkChangesNothingItShouldNot) {
   set("ParametroPistaB", 500.0);
   h.scans(2);
   EXPECT_EQ(field("LimiteAntiCollisione"), 6500.0);
+  h.scan();  // the echo, on the scan after the take
+  EXPECT_TRUE(on("EcoDatiZonaVersoRemoto"));
   for (double v : {kNaN, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(v);
     h.bridge.peer_sends = {{0, v == v ? 1e300 : v}, {2, v}};
-    h.scans(2);
+    h.scans(3);
     EXPECT_EQ(field("StatoRemoto"), 0x200) << "kept";
     EXPECT_EQ(field("LimiteAntiCollisione"), 6500.0) << "a limit that is no number is refused";
+    EXPECT_FALSE(on("EcoDatiZonaVersoRemoto")) << "and the request not echoed: still asked";
   }
   h.bridge.peer_sends = {{0, 0}, {2, 1000.0}};
   h.bridge.fail_reads = true;
