@@ -478,7 +478,8 @@ void axes_handwheel(host::Host& h) {
 }
 
 // The compensation tables at their widest piece: the A line of a grid of
-// 128 columns, built again on every scan while the host refuses the write.
+// 128 columns, built once and written again on every scan while the host
+// refuses the write.
 void compensation_head(host::Host& h) {
   h.set(plc::AbilitaCorrezioneAssi, 1.0);
   h.set(plc::AxisCorrectionRun, true);

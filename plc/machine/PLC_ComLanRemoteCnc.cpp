@@ -5,6 +5,7 @@
 #include "link/conventions.h"
 #include "link/numeric.h"
 #include "link/tasks.h"
+#include "machine/second_machine.h"
 #include "shared/N_CANCEL.h"
 
 namespace plc {
@@ -13,8 +14,6 @@ namespace plc {
 namespace {
 
 constexpr uint16_t kValori = 13;
-// Unchanged scans of the heartbeat that raise the link alarm.
-constexpr uint16_t kWatchdog = 401;
 
 int16_t IDPLC6692;
 double ScritturaRemoto[kValori];
@@ -67,7 +66,7 @@ void PLC_ComLanRemoteCnc() {
   const bool acceso = MacchinaAccesa && !reset_key_or_cnc();
   set(AllarmeRemoto, acceso && (LinkEsclusoDaRemoto || AllarmeRemoto));
   set(AllarmeLinkRemoto,
-      acceso && (AllarmeLinkRemoto || (!LinkRemotoEscluso && ContatoreWatchdogRemoto >= kWatchdog)));
+      acceso && (AllarmeLinkRemoto || (!LinkRemotoEscluso && ContatoreWatchdogRemoto >= kWatchdogRemoto)));
 
   // 7.
   set(ResetCncVersoRemoto, (ResetCnc & 1) != 0);
@@ -95,9 +94,12 @@ void PLC_ComLanRemoteCnc() {
   for (uint16_t i = 3; i < kValori; ++i)
     if (letto[i]) set(kDaRemoto[i - 3], LetturaRemoto[i]);
 
-  // 10. The other side's data request echoed; this side's request held
-  // until the other side echoes it.
-  set(EcoDatiZonaVersoRemoto, RichiestaDatiDaRemoto);
+  // 10. The other side's data request echoed, once this side has taken the
+  // data (the zone task, on the scan before): a request the zone task
+  // refused from a dead link stays unanswered, and the other side keeps
+  // asking until the link is live and its alarm reset. This side's request
+  // is held until the other side echoes it.
+  set(EcoDatiZonaVersoRemoto, RichiestaDatiDaRemoto && DatiRemotiPresi);
   set(InviaDatiZona, InviaDatiZona && !EcoDatiZonaRemoto);
 }
 

@@ -5,6 +5,7 @@
 #include "link/conventions.h"
 #include "link/numeric.h"
 #include "link/tasks.h"
+#include "machine/second_machine.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_XOUT.h"
 
@@ -37,13 +38,16 @@ void PLC_GestZone() {
   // 7. The other side's data, while it asks this side to take them: taken
   // only from a live link (no link alarm, the heartbeat changing), and the
   // limit only as a number; the axes task keeps it within the calibrated
-  // travel when it applies it.
-  const bool link_vivo = !AllarmeLinkRemoto && ContatoreWatchdogRemoto < 401;
+  // travel when it applies it. The link echoes the request on its next scan
+  // only once the data are taken, limit included.
+  const bool link_vivo = !AllarmeLinkRemoto && ContatoreWatchdogRemoto < kWatchdogRemoto;
+  DatiRemotiPresi = false;
   if (RichiestaDatiDaRemoto && link_vivo) {
     const double limite = (ParametroPistaA - ParametroPistaB) - LimiteDaRemoto;
     if (is_finite(limite)) set(LimiteAntiCollisione, limite);
     set(ZonaCondivisa1, static_cast<bool>(Zona1Remota));
     set(ZonaCondivisa2, static_cast<bool>(Zona2Remota));
+    DatiRemotiPresi = is_finite(limite);
   }
 
   // 8-9.

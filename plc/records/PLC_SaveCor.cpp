@@ -2,6 +2,8 @@
 // program, the point goes into the four tables X, Y, W and g, one table
 // after the other, while the CNC is held. A CNC reset or the machine-on
 // input dropping abandons the point, and the head of the tables starts again.
+// A grid wider than the head of the tables holds is refused at every point,
+// with a message, and the point ends at once: the CNC is not held for it.
 #include "link/conventions.h"
 #include "link/tasks.h"
 #include "records/PLC_SaveCorTar.h"
@@ -30,6 +32,21 @@ void tabelle_non_scritte() {
   set(TabellaCorScritta4, false);
 }
 
+// The point abandoned: the sequence back to its start, the CNC free, the
+// tables' head started again.
+void abbandona() {
+  set(SalvataggioCorrezioniInCorso, false);
+  passo(Attesa);
+  tabelle_non_scritte();
+  PLC_SaveCorTarAbbandona();
+}
+
+// A grid of more columns than the head of the tables holds (counted as the
+// tables count them, truncated): none of its points can be written.
+bool griglia_troppo_larga() { return PuntiGrigliaCorA >= kColonneCorMax + 1.0; }
+
+bool scrive_tabelle() { return PassoSaveCor >= Tabella1 && PassoSaveCor <= Tabella4; }
+
 }  // namespace
 
 void PLC_SaveCor() {
@@ -38,10 +55,17 @@ void PLC_SaveCor() {
 
   // 2. A reset or the machine-on input dropping abandons the point.
   if (cnc_reset() || !IngressoMacchinaAccesa) {
-    set(SalvataggioCorrezioniInCorso, false);
-    passo(Attesa);
-    tabelle_non_scritte();
-    PLC_SaveCorTarAbbandona();
+    abbandona();
+    set(GrigliaCorTroppoLarga, false);
+  }
+
+  // A point of a grid too wide for the head of the tables is refused: its
+  // sequence ends, with the message, which lasts until a point is written,
+  // a reset, or the machine-on input dropping.
+  if (scrive_tabelle() && griglia_troppo_larga()) {
+    if (!GrigliaCorTroppoLarga) as_addint(0, kColonneCorMax);
+    set(GrigliaCorTroppoLarga, true);
+    abbandona();
   }
 
   // 3.
@@ -72,6 +96,7 @@ void PLC_SaveCor() {
     case Fine:
       tabelle_non_scritte();
       set(SalvataggioCorrezioniInCorso, false);
+      set(GrigliaCorTroppoLarga, false);
       passo(Attesa);
       break;
     default: break;

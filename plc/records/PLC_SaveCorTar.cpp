@@ -25,9 +25,8 @@ inline constexpr Tabella kTabelle[4] = {
     {"\\KELVO.CNC\\LAV\\MACRO\\CORGACNEW", "{COR='FILGAC' TYP='g/CA'}", ErroreCorY},
 };
 
-// The widest grid a row of the tables holds, and the largest magnitude of a
-// number written in them (its text stays well inside the buffers).
-constexpr int32_t kColonneMax = 128;
+// The largest magnitude of a number written in the tables; a number at or
+// beyond it is not written.
 constexpr double kNumeroMax = 1e12;
 
 // The line of the head that each table writes next (0 to 4), by table 1 to 4.
@@ -83,8 +82,37 @@ struct Testo {
   void signed_number(double v) { number(v, true); }
 };
 
-// The piece being built (too large for the stack of a scan).
+// The widest number the tables write: below kNumeroMax, it rounds to at
+// most as many digits before the point as kNumeroMax has; then the point,
+// three decimals, and a sign.
+constexpr uint16_t cifre_intere(double limite) {
+  uint16_t n = 1;
+  for (double d = 10.0; d <= limite; d *= 10.0) ++n;
+  return n;
+}
+constexpr uint32_t kNumeroLargo = 1u + cifre_intere(kNumeroMax) + 1u + 3u;
+
+// The A line of a grid of so many columns at the widest numbers (see
+// linea_a below): "A", 17 blanks, LO - 1; each column a comma, 3 blanks and
+// its position; a comma, 4 blanks, HI + 1; a comma, 3 blanks, HI + 2; CR LF.
+constexpr uint32_t lunghezza_linea_a(uint32_t colonne) {
+  return 1 + 17 + kNumeroLargo + colonne * (4 + kNumeroLargo) + 5 + kNumeroLargo + 4 + kNumeroLargo + 2;
+}
+static_assert(lunghezza_linea_a(kColonneCorMax) < Testo::kSize && lunghezza_linea_a(kColonneCorMax + 1) >= Testo::kSize,
+              "kColonneCorMax is the widest grid whose A line the text buffer holds");
+
+// The piece being built (too large for the stack of a scan), and what it was
+// built for. A write refused, or accepted and then failed, is made again
+// with the piece as it was built, while its table, head line and point are
+// the same: a piece is built once, however often it is written.
 Testo testo;
+struct Costruito {
+  bool valido;
+  uint16_t tabella, riga_testata;
+  int32_t colonne, righe, colonna, riga;
+  int16_t modo;
+};
+Costruito costruito;
 
 // The grid as the measuring program gives it, with the current point inside
 // it.
@@ -96,7 +124,7 @@ bool punto(Punto& p) {
       !is_finite(IndiceGrigliaB))
     return false;
   p = {to_i32(PuntiGrigliaCorA), to_i32(PuntiGrigliaCorB), to_i32(IndiceGrigliaA), to_i32(IndiceGrigliaB)};
-  return p.colonne >= 2 && p.colonne <= kColonneMax && p.righe >= 1 && p.colonna >= 0 &&
+  return p.colonne >= 2 && p.colonne <= kColonneCorMax && p.righe >= 1 && p.colonna >= 0 &&
          p.colonna < p.colonne && p.riga >= 0 && p.riga < p.righe;
 }
 
@@ -172,6 +200,7 @@ bool pezzo(const Tabella& tab, uint16_t riga_testata, const Punto& p, Testo& t, 
 // A piece written: at the first point the next line of the head, the point
 // complete after the fifth; at any other point the point complete.
 bool scritto(uint16_t n, Attesa a) {
+  costruito.valido = false;
   if (a == Attesa::Testata) {
     if (++nLine[n] <= 4) return false;
   }
@@ -184,6 +213,7 @@ bool scritto(uint16_t n, Attesa a) {
 void PLC_SaveCorTarAbbandona() {
   for (uint16_t& l : nLine) l = 0;
   for (Attesa& a : attesa) a = Attesa::Nessuna;
+  costruito.valido = false;
 }
 
 bool PLC_SaveCorTar(short tabella) {
@@ -192,6 +222,7 @@ bool PLC_SaveCorTar(short tabella) {
   if (cnc_reset()) {
     nLine[n] = 0;
     attesa[n] = Attesa::Nessuna;
+    costruito.valido = false;
   }
 
   // The write in progress: finished without error, the piece is written;
@@ -208,10 +239,15 @@ bool PLC_SaveCorTar(short tabella) {
   if (!punto(p)) return false;
   if (nLine[n] > 4) nLine[n] = 0;
   Testo& t = testo;
-  t.clear();
-  int16_t modo = 3;
-  if (!pezzo(kTabelle[n - 1], nLine[n], p, t, modo)) return false;
-  if (IOPLCWriteFile(kTabelle[n - 1].file, modo, t.c, t.n, -1) != 0) return false;
+  Costruito& c = costruito;
+  if (!(c.valido && c.tabella == n && c.riga_testata == nLine[n] && c.colonne == p.colonne && c.righe == p.righe &&
+        c.colonna == p.colonna && c.riga == p.riga)) {
+    c = {false, n, nLine[n], p.colonne, p.righe, p.colonna, p.riga, 3};
+    t.clear();
+    if (!pezzo(kTabelle[n - 1], nLine[n], p, t, c.modo)) return false;
+    c.valido = true;
+  }
+  if (IOPLCWriteFile(kTabelle[n - 1].file, c.modo, t.c, t.n, -1) != 0) return false;
   attesa[n] = p.colonna == 0 && p.riga == 0 ? Attesa::Testata : Attesa::Cella;
   return false;
 }

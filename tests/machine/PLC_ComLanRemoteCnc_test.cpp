@@ -102,12 +102,15 @@ TEST_F(Link, BadDataFromTheLinkChangesNothingItShouldNot) {
   set("ParametroPistaB", 500.0);
   h.scans(2);
   EXPECT_EQ(field("LimiteAntiCollisione"), 6500.0);
+  h.scan();  // the echo, on the scan after the take
+  EXPECT_TRUE(on("EcoDatiZonaVersoRemoto"));
   for (double v : {kNaN, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(v);
     h.bridge.peer_sends = {{0, v == v ? 1e300 : v}, {2, v}};
-    h.scans(2);
+    h.scans(3);
     EXPECT_EQ(field("StatoRemoto"), 0x200) << "kept";
     EXPECT_EQ(field("LimiteAntiCollisione"), 6500.0) << "a limit that is no number is refused";
+    EXPECT_FALSE(on("EcoDatiZonaVersoRemoto")) << "and the request not echoed: still asked";
   }
   h.bridge.peer_sends = {{0, 0}, {2, 1000.0}};
   h.bridge.fail_reads = true;
@@ -171,6 +174,9 @@ TEST_F(Link, TheLimitAndTheZoneBitsOnTheOtherSidesRequest) {
   h.scans(3);
   EXPECT_EQ(field("LimiteAntiCollisione"), 6500.0);
   EXPECT_TRUE(on("ZonaCondivisa1"));
+  // The echo follows the take by a scan (it waits for the data to be taken).
+  EXPECT_TRUE(h.bridge.peer_request);
+  h.scan();
   EXPECT_FALSE(h.bridge.peer_request) << "echoed, dropped";
   struct Case {
     double quota;
@@ -212,6 +218,32 @@ TEST_F(Link, TheLimitAndTheZoneBitsOnTheOtherSidesRequest) {
     h.scans(3);
     EXPECT_EQ(on("AttesaZona2"), c.attesa);
   }
+}
+
+// The other side asks while the link alarm is latched: this side takes
+// nothing from the dead link and does not echo, so the other side keeps
+// asking; after the reset the data are taken, then echoed.
+TEST_F(Link, ARequestMadeUnderTheLinkAlarmIsTakenAfterTheReset) {
+  set("ParametroPistaA", 10000.0);
+  set("ParametroPistaB", 500.0);
+  h.bridge.frozen = true;
+  for (int i = 0; i < 500 && !on("AllarmeLinkRemoto"); ++i) h.scan();
+  ASSERT_TRUE(on("AllarmeLinkRemoto"));
+  h.bridge.frozen = false;
+  h.bridge.peer_limit = 3000.0;
+  h.bridge.peer_request = true;
+  h.scans(10);
+  EXPECT_TRUE(on("AllarmeLinkRemoto"));
+  EXPECT_EQ(field("LimiteAntiCollisione"), 0.0) << "not from a dead link";
+  EXPECT_TRUE(on("RichiestaDatiDaRemoto"));
+  EXPECT_TRUE(h.bridge.peer_request) << "not echoed: still asked";
+  h.cnc_key(0x9d);
+  h.scans(2);
+  EXPECT_FALSE(on("AllarmeLinkRemoto"));
+  EXPECT_EQ(field("LimiteAntiCollisione"), 6500.0);
+  h.scans(2);
+  EXPECT_FALSE(h.bridge.peer_request) << "echoed once taken";
+  EXPECT_FALSE(on("RichiestaDatiDaRemoto"));
 }
 
 // Two machines, each with its own host and library, their bridges wired,

@@ -120,6 +120,8 @@ TEST_F(Buttons, WaterjetButtonsAndLampsNeedTheirCorrectionEnabled) {
       {1.0, 0.0, false, false, true, false, true, false},
       {0.0, -2.0, false, false, false, true, false, true},
       {1.0, 1.0, true, true, true, true, false, false},  // locked: lamps off, pulses still
+      {1.0, 1.0, false, true, true, true, true, false},  // only head 2 locked: its lamp alone off
+      {1.0, 1.0, true, false, true, true, false, true},  // only head 1 locked
       {kNaN, 0.0, false, false, true, false, true, false},  // NaN is not 0.0
   };
   for (const auto& c : cases) {

@@ -1,7 +1,10 @@
 // The axis compensation tables through the exports: function 181 point by
 // point, the four files compared with their expected text, the blanks and
-// signs of the numbers, the writes the host refuses or fails, a point
-// abandoned, and grids the tables cannot hold.
+// signs of the numbers, the writes the host refuses or fails and the piece
+// written again as built, a point abandoned, grids too wide for the head
+// refused with a message, and grids the tables cannot hold.
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "records/PLC_SaveCorTar.h"
 #include "shared/DATI_PLC.h"
 #include "shared/N_AREC.h"
 #include "shared/N_VERRE.h"
@@ -16,6 +20,7 @@
 
 namespace {
 
+using plc::kColonneCorMax;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const char* const kFiles[4] = {"\\KELVO.CNC\\LAV\\MACRO\\CORXACNEW", "\\KELVO.CNC\\LAV\\MACRO\\CORYACNEW",
                                "\\KELVO.CNC\\LAV\\MACRO\\CORWACNEW", "\\KELVO.CNC\\LAV\\MACRO\\CORGACNEW"};
@@ -25,6 +30,18 @@ std::string lines(const std::vector<std::string>& l) {
   std::string s;
   for (const auto& x : l) s += x + "\r\n";
   return s;
+}
+
+// The A line of a grid, each number as printf gives it with three decimals.
+std::string a_line(int columns, double lo, double hi, double start, double step) {
+  auto num = [](double v, bool sign) {
+    char b[64];
+    std::snprintf(b, sizeof b, sign ? "%+.3f" : "%.3f", v);
+    return std::string(b);
+  };
+  std::string s = "A" + std::string(17, ' ') + num(lo - 1.0, false);
+  for (int k = 0; k < columns; ++k) s += ",   " + num(start + k * step, true);
+  return s + ",    " + num(hi + 1.0, true) + ",   " + num(hi + 2.0, true);
 }
 
 struct Point {
@@ -65,6 +82,22 @@ struct SaveCor : Plc {
       h.scan();
     }
     ASSERT_FALSE(h.get(plc::SalvataggioCorrezioniInCorso)) << "point " << col << "," << row << " never saved";
+  }
+  // Function 181 at a point, without waiting for it.
+  void start(int col, int row) {
+    h.set_var(5860, col);
+    h.set_var(5861, row);
+    h.set(plc::CicloAttivo, int16_t{1});
+    h.function_a(181);
+  }
+  // Scans until the n-th write of the tables has been made (the host may
+  // still be busy with it).
+  void until_write(size_t n) {
+    for (int k = 0; k < 100 && h.count("IOPLCWriteFile") < n; ++k) h.scan();
+    ASSERT_EQ(h.count("IOPLCWriteFile"), n);
+  }
+  void until_free() {
+    for (int k = 0; k < 100 && h.get(plc::IoplcOccupato) != 0; ++k) h.scan();
   }
   std::string file(int n) {
     std::ifstream f(h.files.host_path(kFiles[n - 1]), std::ios::binary);
@@ -171,30 +204,165 @@ TEST_F(SaveCor, RefusedAndFailedWritesAreRepeated) {
                             "#", "C     +0.000,      +0.000,    +0.000,    +0.500,     +0.500,     +0.000", "#"}));
 }
 
-// A reset in the middle of the head abandons the point; the next function
-// 181 writes the head anew.
+// A reset or the machine-on input dropping in the middle of the head
+// abandons the point; the next function 181 writes the head anew.
 TEST_F(SaveCor, AbandonedPointRestartsTheHead) {
+  const char* const causes[] = {"ResetCnc", "IngressoMacchinaAccesa"};
+  for (const char* cause : causes) {
+    SCOPED_TRACE(cause);
+    grid(2, 1, 0, 1, 10, 0);
+    start(0, 0);
+    h.scans(8);  // part of table 1's head written
+    ASSERT_EQ(field("PassoSaveCor"), 10);
+    ASSERT_TRUE(h.get(plc::SalvataggioCorrezioniInCorso));
+    const bool reset = std::string(cause) == "ResetCnc";
+    h.force(named(cause), reset ? 1 : 0, 1);
+    h.scan();
+    if (!reset) h.force(named(cause), 1);
+    EXPECT_FALSE(h.get(plc::SalvataggioCorrezioniInCorso));
+    EXPECT_EQ(field("PassoSaveCor"), 0);
+    for (int k = 0; k < 5; ++k) h.scan();
+    EXPECT_FALSE(h.get(plc::SalvataggioCorrezioniInCorso));
+    EXPECT_EQ(field("PassoSaveCor"), 0);
+    point(0, 0, {0, 0.25, 0, 0});
+    point(1, 0, {0, 0.5, 0, 0});
+    EXPECT_EQ(file(1), lines({"{COR='FILXAC' TYP='X/CA'}", "#", "A                 -1.000,   +0.000,   +1.000,    +11.000,   +12.000",
+                              "#", "C     +0.000,      +0.250,    +0.250,    +0.500,     +0.500,     +0.000", "#"}));
+  }
+}
+
+// Function 181 outside the cycle starts no point.
+TEST_F(SaveCor, Function181OutsideTheCycleStartsNothing) {
   grid(2, 1, 0, 1, 10, 0);
   h.set_var(5860, 0);
   h.set_var(5861, 0);
-  h.set(plc::CicloAttivo, int16_t{1});
+  h.set(plc::CicloAttivo, int16_t{0});
   h.function_a(181);
-  h.scans(8);  // part of table 1's head written
-  ASSERT_EQ(field("PassoSaveCor"), 10);
-  h.set(plc::ResetCnc, int16_t{1});
-  h.scan();
-  h.set(plc::ResetCnc, int16_t{0});
-  for (int k = 0; k < 5; ++k) h.scan();
+  h.scans(4);
   EXPECT_FALSE(h.get(plc::SalvataggioCorrezioniInCorso));
   EXPECT_EQ(field("PassoSaveCor"), 0);
-  point(0, 0, {0, 0.25, 0, 0});
-  point(1, 0, {0, 0.5, 0, 0});
-  EXPECT_EQ(file(1), lines({"{COR='FILXAC' TYP='X/CA'}", "#", "A                 -1.000,   +0.000,   +1.000,    +11.000,   +12.000",
-                            "#", "C     +0.000,      +0.250,    +0.250,    +0.500,     +0.500,     +0.000", "#"}));
+  EXPECT_EQ(h.count("IOPLCWriteFile"), 0u);
+}
+
+// A piece whose write the host refuses, or accepts and then fails right
+// after a good write (the result word still 0 from that one while the
+// service is busy), is written again as it was built: the same bytes, with
+// no number formatted again, and the file as a write never refused gives.
+// The piece here is the widest, the A line of 128 columns.
+TEST_F(SaveCor, ARetriedPieceIsWrittenAgainAsBuilt) {
+  const std::string a = a_line(128, -5, 1505, -1000, 12.5);
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "accepted, then failed");
+    h.clear_calls();
+    grid(128, 2, -1000, 12.5, 1505, -5);
+    h.set_var(5867, 0.25);
+    start(0, 0);
+    until_write(2);  // the head line and "#"
+    until_free();
+    ASSERT_EQ(h.get(plc::EsitoIoplc), 0);
+    if (refused) h.files.refuse = -1;
+    else {
+      h.files.result = -3;
+      h.files.failed_writes_write_nothing = true;
+    }
+    const size_t dtoa = h.count("_dtoa");
+    until_write(3);
+    // (the call log keeps the first 1024 characters of a text; the file
+    // holds the whole piece)
+    const auto first = h.calls_named("IOPLCWriteFile").back();
+    EXPECT_EQ(first.i(3), static_cast<int64_t>(a.size() + 2));
+    EXPECT_EQ((a + "\r\n").compare(0, first.text(2).size(), first.text(2)), 0);
+    EXPECT_EQ(h.count("_dtoa") - dtoa, 128u + 3u);
+    if (refused) {
+      h.scans(3);  // refused again and again
+      h.files.refuse.reset();
+    } else {
+      h.scan();
+      EXPECT_NE(h.get(plc::IoplcOccupato), 0);
+      EXPECT_EQ(h.get(plc::EsitoIoplc), 0) << "from the write before";
+      until_free();
+      EXPECT_EQ(h.get(plc::EsitoIoplc), -3);
+      h.files.result.reset();
+    }
+    const size_t retries = h.count("IOPLCWriteFile");
+    until_write(retries + 1);
+    const auto writes = h.calls_named("IOPLCWriteFile");
+    for (size_t k = 3; k < writes.size(); ++k) {
+      EXPECT_EQ(writes[k].text(2), first.text(2)) << "write " << k;
+      EXPECT_EQ(writes[k].i(3), first.i(3));
+    }
+    EXPECT_EQ(h.count("_dtoa") - dtoa, 128u + 3u) << "nothing formatted again";
+    EXPECT_EQ(h.count("ValueAxTarTravelLimit"), 1u);
+    for (int k = 0; k < 400 && h.get(plc::SalvataggioCorrezioniInCorso); ++k) h.scan();
+    ASSERT_FALSE(h.get(plc::SalvataggioCorrezioniInCorso));
+    EXPECT_EQ(file(1), lines({"{COR='FILXAC' TYP='X/CA'}", "#", a, "#"}) + "C     +0.000,      +0.250,    +0.250,    ");
+  }
+}
+
+// The widest grid is the one whose A line the head holds at the widest
+// number the tables write; a wider one is refused at every point with a
+// message (its parameter the widest grid), and the point ends at once,
+// the CNC not held. A point written afterwards clears the message.
+TEST_F(SaveCor, AGridWiderThanTheHeadHoldsIsRefusedWithAMessage) {
+  // Numbers that print as wide as any the tables write: 13 digits before
+  // the point once rounded, and a sign.
+  const double widest = -999999999999.9999;
+  struct Case {
+    const char* name;
+    double columns, lo, hi, start;
+    bool written;
+  };
+  const Case cases[] = {
+      {"128 columns", 128, -5, 1505, -1000, true},
+      {"the widest grid, at the widest numbers", kColonneCorMax, widest + 1, -widest - 2, widest, true},
+      {"one column more", kColonneCorMax + 1.0, -5, 1505, 0, false},
+      {"one column more, less a fraction", kColonneCorMax + 1.5, -5, 1505, 0, false},
+      {"a million columns", 1e6, -5, 1505, 0, false},
+      {"columns without end", std::numeric_limits<double>::infinity(), -5, 1505, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.clear_calls();
+    grid(c.columns, 2, c.start, 0.0, c.hi, c.lo);
+    if (c.written) {
+      point(0, 0, {0, 0, 0, 0});
+      const std::string a = a_line(static_cast<int>(c.columns), c.lo, c.hi, c.start, 0.0);
+      EXPECT_EQ(file(1).substr(0, 30), "{COR='FILXAC' TYP='X/CA'}\r\n#\r\n");
+      EXPECT_EQ(file(1).substr(30, a.size() + 2), a + "\r\n");
+      EXPECT_EQ(field("GrigliaCorTroppoLarga"), 0);
+      continue;
+    }
+    for (const int col : {0, 1}) {
+      start(col, 0);
+      h.scan();
+      h.scan();
+      EXPECT_FALSE(h.get(plc::SalvataggioCorrezioniInCorso)) << "point " << col;
+      EXPECT_EQ(field("PassoSaveCor"), 0);
+      EXPECT_EQ(field("GrigliaCorTroppoLarga"), 1);
+      h.scan();
+      EXPECT_TRUE(h.get(plc::ConsensoCnc));
+    }
+    EXPECT_EQ(h.count("IOPLCWriteFile"), 0u);
+    const auto params = h.calls_named("as_addint");
+    ASSERT_EQ(params.size(), 1u) << "once, as the message comes";
+    EXPECT_EQ(params[0].i(0), 0);
+    EXPECT_EQ(params[0].i(1), kColonneCorMax);
+    grid(2, 1, 0, 1, 10, 0);
+    point(0, 0, {0, 0, 0, 0});
+    EXPECT_EQ(field("GrigliaCorTroppoLarga"), 0) << "a point written";
+  }
+  // A CNC reset clears the message too.
+  grid(1e6, 2, 0, 1, 10, 0);
+  start(0, 0);
+  h.scans(2);
+  ASSERT_EQ(field("GrigliaCorTroppoLarga"), 1);
+  cnc_reset();
+  EXPECT_EQ(field("GrigliaCorTroppoLarga"), 0);
 }
 
 // Grids and values the tables cannot hold write nothing and hold the CNC
-// until a reset.
+// until a reset. (A grid of too many columns is refused with a message
+// instead: above.)
 TEST_F(SaveCor, GridsThatDoNotFitWriteNothing) {
   struct Case {
     const char* name;
@@ -202,7 +370,7 @@ TEST_F(SaveCor, GridsThatDoNotFitWriteNothing) {
   };
   const Case cases[] = {
       {"one column", 1, 1, 0, 0, 0},        {"columns not a number", kNaN, 1, 0, 0, 0},
-      {"too many columns", 1e6, 1, 0, 0, 0}, {"column past the grid", 3, 2, 3, 1, 0},
+      {"column past the grid", 3, 2, 3, 1, 0},
       {"negative row", 3, 2, 1, -1, 0},     {"row past the grid", 3, 2, 1, 2, 0},
       {"rows not a number", 3, kNaN, 1, 0, 0}, {"cell not a number", 3, 2, 1, 0, kNaN},
       {"cell too large", 3, 2, 1, 0, 1e300},
