@@ -47,6 +47,9 @@ bool pagina_di_processo(double pagina) {
   return pagina == 2.0 || pagina == 4.0 || pagina == 8.0 || pagina == 16.0 || pagina == 64.0;
 }
 
+// The cut-database link, switched from the home page.
+constexpr Bit kLinkCutDb = bit_of(CutDbCommandWord, 0);
+
 bool tecnologia_plasma(int16_t tecnologia) { return tecnologia == 1 || tecnologia == 2 || tecnologia == 6; }
 
 // The parameter windows of the processes, opened from the home page: the
@@ -267,7 +270,7 @@ bool dati_cut_db_adatti() {
 void pagina_home() {
   Tasti tasti{StatoTastiPagina, AbilitazioneTastiPagina, VisibilitaTastiPagina};
   tasti.tasto(0, false, true, true);
-  tasti.tasto(1, CutDbLinkRequest, dati_cut_db_adatti(), CutDbWithConsole);
+  tasti.tasto(1, kLinkCutDb, dati_cut_db_adatti(), CutDbWithConsole);
   tasti.tasto(2, false, true, true);
   tasti.tasto(3, false, NumeroCarrelli > 1.0, true);
   tasti.tasto(4, false, true, true);
@@ -280,7 +283,7 @@ void pagina_home() {
     case -101:
       if (avvia_cam()) set(CamAperto, !CamAperto);
       break;
-    case -102: set(CutDbLinkRequest, !CutDbLinkRequest); break;
+    case -102: set(kLinkCutDb, !kLinkCutDb); break;
     case -103:
       if (const double pagina = pagina_della_tecnologia(TecnologiaAttiva); pagina != 0.0) set(PaginaHmi, pagina);
       break;
