@@ -261,7 +261,7 @@ bool dati_cut_db_adatti() {
 // keys and then acts on the code of its keys. A code is acted on whether or
 // not its key is enabled or visible: those bits only guide the screen. A
 // code takes the condition of its key only where acting without it would be
-// unsafe or plainly wrong. Filled by later work.
+// unsafe or plainly wrong.
 
 // Page 1, the home page: the CAM program, the cut-database link, the way to
 // the process page, the carriages, the service pages and the parameter
@@ -299,6 +299,7 @@ void pagina_home() {
   }
 }
 
+// The other pages, filled by later work.
 void pagina_plasma() {}                 // page 2
 void pagina_ossitaglio() {}             // page 4
 void pagina_waterjet() {}               // page 8
