@@ -373,6 +373,25 @@ void screens(host::Host& h) {
   host::find_field("TastoPremutoComune")->write(h.shm(), 102.0);
 }
 
+// The machine-line screens on the home page of a machine with everything
+// fitted (waterjet type 2), the technology window open with a plasma box
+// and a waterjet box ticked: the boxes evaluated on every scan without a
+// choice, the home and technology keys written; the parameter window of the
+// waterjet opened and loaded once before, from the home page.
+void screens_windows(host::Host& h) {
+  full(h, 2.0);
+  h.run_for(1.0);  // past the init scans (the init-scan rows never are)
+  h.set(plc::TecnologiaAttiva, int16_t{4});
+  host::find_field("PaginaHmi")->write(h.shm(), 1.0);
+  host::find_field("ComandoPagina")->write(h.shm(), -106.0);
+  h.scan();
+  host::find_field("FinestreAperte1.0")->write(h.shm(), 1);
+  host::find_field("SceltaUtensili")->write(h.shm(), 5.0);
+  h.scans(3);
+  if (past_init_scans(h) && (read(h, "FinestreAperte1.0") != 1 || read(h, "FinestreAperte3.4") != 1))
+    throw std::runtime_error("screens-windows: the technology or the waterjet window is not open");
+}
+
 // A waterjet cut on head 1 of type 1 in a part program, one pump of type 0
 // on at high pressure, the second medium before the water: the water on,
 // the supervision inputs present, the remaining path far from the end.
@@ -661,6 +680,7 @@ const Fitting kFittings[] = {
     {"wj2-cut", "waterjet type 2 cutting on head 1 after its start order", waterjet2_cut},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
+    {"screens-windows", "everything fitted, the technology window open on the home page", screens_windows},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},

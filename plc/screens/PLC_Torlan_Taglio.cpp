@@ -8,7 +8,9 @@
 // shares, down to the status bar.
 #include "cutting/cut_database.h"
 #include "link/conventions.h"
+#include "link/masks.h"
 #include "link/tasks.h"
+#include "machine/technology.h"
 #include "screens.h"
 #include "shared/ARETPLC.h"
 #include "shared/N_CANCEL.h"
@@ -51,9 +53,259 @@ bool pagina_di_processo(double pagina) {
   return pagina == 2.0 || pagina == 4.0 || pagina == 8.0 || pagina == 16.0 || pagina == 64.0;
 }
 
+// The cut-database link, switched from the home page.
+constexpr Bit kLinkCutDb = bit_of(CutDbCommandWord, 0);
+
+bool tecnologia_plasma(int16_t tecnologia) { return tecnologia == 1 || tecnologia == 2 || tecnologia == 6; }
+
+// The parameter windows of the processes, opened from the home page: the
+// open bit of each.
+struct Finestra {
+  Double insieme;
+  unsigned bit;
+};
+enum FinestraParametri : unsigned { Plasma2, Plasma1, Ossi, WaterJet1, WaterJet2, Fresa, Tecnologia7 };
+inline constexpr Finestra kFinestreParametri[] = {
+    {FinestreAperte1, 26}, {FinestreAperte2, 10}, {FinestreAperte1, 27}, {FinestreAperte3, 0},
+    {FinestreAperte3, 4},  {FinestreAperte1, 28}, {FinestreAperte2, 5},
+};
+
+// A set of parameter windows, one bit per window.
+template <class... F>
+consteval uint8_t finestre(F... f) {
+  return static_cast<uint8_t>(((1u << f) | ...));
+}
+
+// Opens window f and closes the parameter windows of the set.
+void apri_parametri(FinestraParametri f, uint8_t chiuse) {
+  set_bit(kFinestreParametri[f].insieme, kFinestreParametri[f].bit, true);
+  for (unsigned g = 0; g < sizeof kFinestreParametri / sizeof kFinestreParametri[0]; ++g)
+    if ((chiuse >> g) & 1u) set_bit(kFinestreParametri[g].insieme, kFinestreParametri[g].bit, false);
+}
+
+// One edit field loaded from a machine variable, or from the idle time of
+// the pump (an unsigned word of seconds).
+struct Carica {
+  Double campo;
+  Double variabile;
+  bool tempo_pompa;
+};
+consteval Carica c(uint32_t campo, Double variabile) { return {CampoEditorHmi(campo), variabile, false}; }
+consteval Carica tempo_pompa_inattiva(uint32_t campo) { return {CampoEditorHmi(campo), {}, true}; }
+
+template <size_t N>
+void carica(const Carica (&campi)[N]) {
+  for (const Carica& k : campi)
+    set(k.campo, k.tempo_pompa ? static_cast<double>(TempoPompaInattiva) : static_cast<double>(k.variabile));
+}
+
+// The fields of each parameter window, in the order they are loaded.
+inline constexpr Carica kPlasmaTipo2[] = {
+    c(0x4cf0, V909), c(0x4cf8, V939), c(0x4d00, V908), c(0x4d08, V938), c(0x4d10, V942), c(0x4d18, V945),
+    c(0x4d20, AltezzaAccensionePlasma1), c(0x4d28, AltezzaAccensionePlasma2),
+    c(0x4d30, AltezzaSfondamentoPlasma1), c(0x4d38, AltezzaSfondamentoPlasma2),
+    c(0x4d40, AltezzaTaglioPlasma1), c(0x4d48, AltezzaTaglioPlasma2),
+    c(0x4d50, AltezzaRitentativoPlasma1), c(0x4d58, AltezzaRitentativoPlasma2),
+    c(0x4d60, TensioneArcoPlasma1), c(0x4d68, TensioneArcoPlasma2),
+    c(0x4d70, TempoSfondamentoPlasma1), c(0x4d78, TempoSfondamentoPlasma2),
+    c(0x4d80, RitardoAltezzaTaglioPlasma1), c(0x4d88, RitardoAltezzaTaglioPlasma2),
+    c(0x4d90, RitardoHcsPlasma1), c(0x4d98, RitardoHcsPlasma2),
+    c(0x4da0, TempoBypassArcoOkPlasma1), c(0x4da8, TempoBypassArcoOkPlasma2),
+    c(0x4db0, PercSogliaVelocitaPlasma1), c(0x4db8, PercSogliaVelocitaPlasma2),
+    c(0x4dc0, AbilitaHcsPlasma1), c(0x4dc8, AbilitaHcsPlasma2),
+    c(0x4dd0, DistanzaBloccoHcsPlasma1), c(0x4dd8, DistanzaBloccoHcsPlasma2),
+    c(0x4de0, DistanzaSpegnimentoPlasma1), c(0x4de8, DistanzaSpegnimentoPlasma2),
+};
+// The same variables laid out more densely: no heights or arc voltages, the
+// times of the auxiliary functions instead.
+inline constexpr Carica kPlasmaTipo1[] = {
+    c(0x4cf0, V909), c(0x4cf8, V939), c(0x4d00, V908), c(0x4d08, V938), c(0x4d10, V942), c(0x4d18, V945),
+    c(0x4d20, TempoFunzioneAusiliaria1), c(0x4d28, TempoFunzioneAusiliaria2),
+    c(0x4d30, TempoSfondamentoPlasma1), c(0x4d38, TempoSfondamentoPlasma2),
+    c(0x4d40, RitardoHcsPlasma1), c(0x4d48, RitardoHcsPlasma2),
+    c(0x4d50, TempoBypassArcoOkPlasma1), c(0x4d58, TempoBypassArcoOkPlasma2),
+    c(0x4d60, PercSogliaVelocitaPlasma1), c(0x4d68, PercSogliaVelocitaPlasma2),
+    c(0x4d70, AbilitaHcsPlasma1), c(0x4d78, AbilitaHcsPlasma2),
+    c(0x4d80, DistanzaBloccoHcsPlasma1), c(0x4d88, DistanzaBloccoHcsPlasma2),
+    c(0x4d90, DistanzaSpegnimentoPlasma1), c(0x4d98, DistanzaSpegnimentoPlasma2),
+};
+inline constexpr Carica kOssitaglio[] = {
+    c(0x4cf0, V907), c(0x4cf8, V906), c(0x4d00, V943), c(0x4d08, TempoPreriscaldoOssiPar),
+    c(0x4d10, TempoSfondamentoOssiPar), c(0x4d18, TempoPreriscaldoAltoOssi), c(0x4d20, TempoRampaOverrideOssi),
+    c(0x4d28, PercSogliaVelocitaOssi), c(0x4d30, TempoPostTaglioOssiPar), c(0x4d38, PressioneGas1Ossi),
+    c(0x4d40, PressioneGas2Ossi), c(0x4d48, PressioneGas1AltoOssi), c(0x4d50, PressioneGas2AltoOssi),
+    c(0x4d58, PressioneInizialeOssigenoOssi), c(0x4d60, PressioneFinaleOssigenoOssi),
+    c(0x4d68, TempoRampaOssigenoOssi),
+};
+inline constexpr Carica kWaterJetTipo1[] = {
+    c(0x4ac8, V804), c(0x4ad0, SelettoreModoWj), c(0x4ad8, ModoPressioneWj), c(0x4ae0, V839), c(0x4ae8, V838),
+    c(0x4cf0, V965), c(0x4cf8, V964), c(0x4d00, V944), c(0x4d08, V840), c(0x4d10, V946),
+    c(0x4d18, DistanzaRitastaturaWj), c(0x4d20, V928), c(0x4d28, V922), c(0x4d30, PresetContatore2Wj),
+    c(0x4d38, PresetContatore1Wj), c(0x4d40, V836), c(0x4d48, V837), c(0x4d50, PressionePompaWj),
+    c(0x4d58, DistanzaBassaPressioneWj), c(0x4d60, V812), tempo_pompa_inattiva(0x4d68),
+    c(0x4d70, DistanzaRallentamentoWj), c(0x4d78, PercRallentamentoWj), c(0x4d80, V1188),
+    c(0x4d88, NumeroMappaWj),
+};
+inline constexpr Carica kWaterJetTipo2[] = {
+    c(0x4ac8, V804), c(0x4ad0, SelettoreModoWj), c(0x4cf0, V965), c(0x4cf8, V964), c(0x4d00, V944),
+    c(0x4d10, V946), c(0x4d18, DistanzaRitastaturaWj), c(0x4ad8, ModoPressioneWj), c(0x4d20, V928),
+    c(0x4d28, V922), c(0x4d38, PresetContatore1Wj), c(0x4d60, V812), tempo_pompa_inattiva(0x4d68),
+    c(0x4d70, DistanzaRallentamentoWj), c(0x4d78, PercRallentamentoWj), c(0x4e80, SequenzaAvvioWj),
+    c(0x4e88, SequenzaArrestoWj), c(0x4d88, NumeroMappaWj),
+};
+inline constexpr Carica kFresa[] = {
+    c(0x4af0, V852), c(0x4cf0, V841), c(0x4cf8, V842), c(0x4d08, V844), c(0x4d10, V849),
+    c(0x4d18, V850), c(0x4d20, V851), c(0x4d28, V855), c(0x4d30, V853), c(0x4d38, V854),
+};
+inline constexpr Carica kTecnologia7[] = {
+    c(0x4cf0, ScalaGrezzaMappa2), c(0x4cf8, ScalaMappa2), c(0x4d00, FiltroMappa2), c(0x4d08, V1208),
+    c(0x4d10, V1209), c(0x4d18, V1210), c(0x4d20, V1211), c(0x4d28, V1212),
+};
+
+// The rows of the start and of the stop delays of the waterjet of type 2:
+// one row of three fields for each order 1 to 6.
+struct RigheRitardi {
+  Double campo[6][3];
+};
+consteval RigheRitardi righe_ritardi(uint32_t prima) {
+  RigheRitardi r{};
+  for (unsigned i = 0; i < 6; ++i)
+    for (unsigned j = 0; j < 3; ++j) r.campo[i][j] = CampoEditorHmi(prima + 0x18u * i + 8u * j);
+  return r;
+}
+inline constexpr RigheRitardi kRitardiAvvio = righe_ritardi(0x4e90);
+inline constexpr RigheRitardi kRitardiArresto = righe_ritardi(0x4f20);
+
+// Three delays shown in the row of an order; an order outside 1 to 6 (or no
+// number) fills no row, and the other rows keep their values.
+void carica_ritardi(const RigheRitardi& righe, double ordine, Double r1, Double r2, Double r3) {
+  const int32_t n = to_i32(ordine);
+  if (n < 1 || n > 6) return;
+  set(righe.campo[n - 1][0], r1);
+  set(righe.campo[n - 1][1], r2);
+  set(righe.campo[n - 1][2], r3);
+}
+
+// Code -106 of the home page: the parameter window of the active process
+// opens and takes the present values of its machine variables. With one
+// torch of each process type both plasma blocks run and the second wins. A
+// technology without a window of its own (0, or waterjet of another type)
+// opens none and closes none.
+void finestre_parametri() {
+  const int16_t t = TecnologiaAttiva;
+  if ((TipoPlasma1 == 2.0 || TipoPlasma2 == 2.0) && tecnologia_plasma(t)) {
+    apri_parametri(Plasma2, finestre(Ossi, Fresa, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
+    carica(kPlasmaTipo2);
+  }
+  if ((TipoPlasma1 == 1.0 || TipoPlasma2 == 1.0) && tecnologia_plasma(t)) {
+    apri_parametri(Plasma1, finestre(Plasma2, Ossi, Fresa, WaterJet1, WaterJet2, Tecnologia7));
+    carica(kPlasmaTipo1);
+  }
+  if (t == 3) {
+    apri_parametri(Ossi, finestre(Plasma2, Fresa, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
+    set_bit(SceltaUtensili, 9, OpzionePressioneInizialeOssi != 0.0);
+    set_bit(SceltaUtensili, 10, OpzioneConfermaAccensioneOssi != 0.0);
+    set_bit(SceltaUtensili, 11, AbilitaSelezioneStazioniOssi != 0.0);
+    carica(kOssitaglio);
+  }
+  if (t == 4 && TipoWaterJet == 1.0) {
+    apri_parametri(WaterJet1, finestre(WaterJet2, Plasma2, Ossi, Fresa, Tecnologia7, Plasma1));
+    carica(kWaterJetTipo1);
+  }
+  if (t == 4 && TipoWaterJet == 2.0) {
+    apri_parametri(WaterJet2, finestre(WaterJet1, Plasma2, Ossi, Fresa, Tecnologia7, Plasma1));
+    carica(kWaterJetTipo2);
+    carica_ritardi(kRitardiAvvio, CampoEditorHmi(0x4e80), RitardoAvvio1Wj, RitardoAvvio2Wj, RitardoAvvio3Wj);
+    carica_ritardi(kRitardiArresto, CampoEditorHmi(0x4e88), RitardoArresto1Wj, RitardoArresto2Wj,
+                   RitardoArresto3Wj);
+  }
+  if (t == 5) {
+    apri_parametri(Fresa, finestre(Plasma2, Ossi, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
+    carica(kFresa);
+    // Only the modes 3 and 4 are valid: any other is repaired in the
+    // machine variable itself.
+    if (V852 == 3.0 || V852 == 4.0) {
+      set(CampoEditorHmi(0x4af0), V852);
+    } else {
+      set(V852, 3.0);
+      set(CampoEditorHmi(0x4af0), 3.0);
+    }
+  }
+  if (t == 7) {
+    apri_parametri(Tecnologia7, finestre(Plasma2, Ossi, Fresa, WaterJet1, Plasma1));
+    carica(kTecnologia7);
+  }
+}
+
+// The CAM program, under the CNC root. A root that is missing, empty or too
+// long for a path of the host starts nothing (a shortened root would start
+// another program); the start counts only when the host accepts it.
+bool avvia_cam() {
+  static constexpr char kProgramma[] = "\\FORMIX\\FORMIX.exe";
+  char percorso[260];
+  constexpr size_t kSpazioRadice = sizeof percorso - sizeof kProgramma;
+  const char* radice = get_path_root_cnc();
+  if (radice == nullptr || radice[0] == 0) return false;
+  size_t n = 0;
+  for (; radice[n] != 0; ++n) {
+    if (n == kSpazioRadice) return false;
+    percorso[n] = radice[n];
+  }
+  for (size_t i = 0; i < sizeof kProgramma; ++i) percorso[n + i] = kProgramma[i];
+  return IOPLCRunFileExe(percorso) == 0;
+}
+
+// Key 1 of the home page: the data that the cut database delivers suit the
+// technology.
+bool dati_cut_db_adatti() {
+  const int16_t t = TecnologiaAttiva;
+  return (tecnologia_plasma(t) && (CutDbProcessType & 0xffu) != 0) || (t == 3 && mask::has(CutDbProcessType, 14)) ||
+         (t == 4 && mask::has(CutDbProcessType, 15));
+}
+
 // The pages. Each writes the lamp, enabled and visible bits of its 8 soft
-// keys and then acts on the code of its keys. Filled by later work.
-void pagina_home() {}                   // page 1, with the start of the CAM program
+// keys and then acts on the code of its keys. A code is acted on whether or
+// not its key is enabled or visible: those bits only guide the screen. A
+// code takes the condition of its key only where acting without it would be
+// unsafe or plainly wrong.
+
+// Page 1, the home page: the CAM program, the cut-database link, the way to
+// the process page, the carriages, the service pages and the parameter
+// windows, and the exit from the screens. The CAM program counts as open
+// once it is started, and as closed when it is started again.
+void pagina_home() {
+  Tasti tasti{StatoTastiPagina, AbilitazioneTastiPagina, VisibilitaTastiPagina};
+  tasti.tasto(0, false, true, true);
+  tasti.tasto(1, kLinkCutDb, dati_cut_db_adatti(), CutDbWithConsole);
+  tasti.tasto(2, false, true, true);
+  tasti.tasto(3, false, NumeroCarrelli > 1.0, true);
+  tasti.tasto(4, false, true, true);
+  tasti.tasto(5, false, true, true);
+  tasti.tasto(6, false, V5004 == 1.0, true);
+  tasti.tasto(7, false, true, true);
+  tasti.scrivi();
+
+  switch (to_i32(ComandoPagina)) {
+    case -101:
+      if (avvia_cam()) set(CamAperto, !CamAperto);
+      break;
+    case -102: set(kLinkCutDb, !kLinkCutDb); break;
+    case -103:
+      if (const double pagina = pagina_della_tecnologia(TecnologiaAttiva); pagina != 0.0) set(PaginaHmi, pagina);
+      break;
+    case -104: set_bit(FinestreAperte1, 24, true); break;
+    case -105: set(PaginaHmi, 128.0); break;
+    case -106: finestre_parametri(); break;
+    case -1000:
+      set(SchermateChiuse, true);
+      set(PaginaHmi, 0.0);
+      break;
+    case -1001: set(PaginaHmi, 512.0); break;
+    default: break;
+  }
+}
+
+// The other pages, filled by later work.
 void pagina_plasma();                  // page 2
 void pagina_ossitaglio() {}             // page 4
 void pagina_waterjet() {}               // page 8
@@ -282,7 +534,97 @@ void pagina_mostrata() {
 void tasti_cut_database_e_pannelli();        // cut-database keys, process panels, technology-7 adjustment
 void finestra_servizio_e_barra5() {}         // window 10 and key bar 5
 void processi_tempi_e_colori();              // fitted processes, tool times and colours
-void finestra_tecnologia() {}                // technology window and technology keys
+
+// The technology window (window 5): four boxes, plasma heads 1 and 2 and
+// waterjet heads 1 and 2, and the buttons of the processes. Ticking or
+// unticking a box chooses its technology at once; the plasma and waterjet
+// buttons confirm the boxes as they are. A box the window re-ticks, so that
+// one head of each stays ticked, chooses on the next scan.
+//
+// The memories of the boxes hold only while the window stays open: the
+// scan that finds it newly open takes them and chooses nothing, so that
+// boxes loaded afresh on an opening are not taken for the operator's
+// ticks. A technology is taken only while its process is fitted, as
+// function 20 takes it; a process that is not fitted leaves the window
+// open. Waterjet is chosen only with a head ticked, as plasma is.
+bool mempls1 = false, mempls2 = false, memwjt1 = false, memwjt2 = false;
+bool okdata = false;
+
+bool scegli_tecnologia(int16_t tecnologia) {
+  if (!tecnologia_selezionabile(tecnologia)) return false;
+  set(TecnologiaAttiva, tecnologia);
+  set_bit(FinestreAperte1, 0, false);
+  return true;
+}
+
+void scelta_tecnologia(bool p1, bool p2, bool w1, bool w2) {
+  // At least one plasma head and one waterjet head stay ticked.
+  if (p1 != mempls1 && !p1 && !p2) set_bit(SceltaUtensili, TipoPlasma2 != 0.0 ? 1 : 0, true);
+  if (p2 != mempls2 && !p2 && !p1) set_bit(SceltaUtensili, 0, true);
+  if (w1 != memwjt1 && !w1 && !w2) set_bit(SceltaUtensili, PresenzaTestaWj2 != 0.0 ? 3 : 2, true);
+  if (w2 != memwjt2 && !w2 && !w1) set_bit(SceltaUtensili, 2, true);
+
+  // The choice: the first rule that matches.
+  const bool plasma = ComandoHmi == -503.0 || p1 != mempls1 || p2 != mempls2;
+  const bool waterjet = ComandoHmi == -505.0 || w1 != memwjt1 || w2 != memwjt2;
+  if (plasma && p1 && !p2) {
+    scegli_tecnologia(1);
+  } else if (plasma && !p1 && p2) {
+    scegli_tecnologia(2);
+  } else if (plasma && p1 && p2) {
+    scegli_tecnologia(6);
+  } else if (ComandoHmi == -504.0) {
+    scegli_tecnologia(3);
+  } else if (waterjet && (w1 || w2)) {
+    if (scegli_tecnologia(4)) {
+      set(TestaWj1Attiva, w1);
+      set(TestaWj2Attiva, w2);
+    }
+  } else if (ComandoHmi == -506.0) {
+    scegli_tecnologia(5);
+  } else if (ComandoHmi == -507.0) {
+    scegli_tecnologia(7);
+  }
+}
+
+// The technology keys of key bars 1 and 2: the lamps show the active
+// technology.
+void tasti_tecnologia() {
+  const int16_t t = TecnologiaAttiva;
+  const bool due_torce = TipoPlasma1 != 0.0 && TipoPlasma2 != 0.0;
+  const bool due_teste = TipoWaterJet != 0.0 && PresenzaTestaWj2 != 0.0;
+  Tasti barra1{StatoTastiBarra1, AbilitazioneTastiBarra1, VisibilitaTastiBarra1};
+  barra1.tasto(13, tecnologia_plasma(t), TipoPlasma1 != 0.0, true);
+  barra1.tasto(14, false, due_torce, due_torce);
+  barra1.tasto(15, false, due_torce, due_torce);
+  barra1.tasto(16, t == 3, TipoOssi != 0.0, true);
+  barra1.tasto(17, t == 4, TipoWaterJet != 0.0, true);
+  barra1.tasto(18, false, due_teste, due_teste);
+  barra1.tasto(19, false, due_teste, due_teste);
+  barra1.tasto(20, t == 5, PresenzaFresa != 0.0, true);
+  barra1.scrivi();
+  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  barra2.tasto(29, t == 7, PresenzaAsse12 != 0.0, false);
+  barra2.scrivi();
+}
+
+void finestra_tecnologia() {
+  if (ComandoHmi == -501.0) set_bit(FinestreAperte1, 0, false);
+  if (bit(FinestreAperte1, 0)) {
+    if (TipoPlasma2 == 0.0) set_bit(SceltaUtensili, 1, false);
+    if (PresenzaTestaWj2 == 0.0) set_bit(SceltaUtensili, 3, false);
+    const bool p1 = bit(SceltaUtensili, 0), p2 = bit(SceltaUtensili, 1);
+    const bool w1 = bit(SceltaUtensili, 2), w2 = bit(SceltaUtensili, 3);
+    if (okdata) scelta_tecnologia(p1, p2, w1, w2);
+    mempls1 = p1;
+    mempls2 = p2;
+    memwjt1 = w1;
+    memwjt2 = w2;
+  }
+  okdata = bit(FinestreAperte1, 0);
+  tasti_tecnologia();
+}
+
 void tasti_manuali_e_routine_cnc();          // manual keys, CNC routine menu and windows, MDI hand-over
 void finestra_gantry() {}                    // gantry window
 void bit_finestra_calibrazione();            // sensor-calibration window bits

@@ -335,6 +335,27 @@ const Steering kSteering[] = {
     {"FattoreTensioneArco1", {0, 2, kNaN, 1e-308}},
     {"TensioneArcoPlasma2", {0.25, 120, kNaN, -1e308}},
     {"FattoreTensioneArco2", {0, -2, kNaN}},
+    // The home page's codes and key conditions, the parameter windows by
+    // technology and fitting with orders and modes out of range, the
+    // technology window open with its boxes and buttons, the held key of
+    // the pages let go.
+    {"ComandoPagina", {-101, -102, -103, -104, -105, -106, -106, -106, -1000, -1001, -106.5, kNaN, 1e300}},
+    {"PaginaHmi", {1, 1, 1}},
+    {"TecnologiaAttiva", {0, 1, 2, 3, 4, 5, 6, 7, 8, -1}},
+    {"TipoPlasma1", {0.0, 1.0, 2.0, kNaN}},
+    {"TipoPlasma2", {0.0, 1.0, 2.0}},
+    {"TipoWaterJet", {0.0, 1.0, 2.0, 3.0, kNaN}},
+    {"TipoOssi", {0.0, 1.0, kNaN}},
+    {"AbilitaDueTorce", {0.0, 1.0, kNaN}},
+    {"PresenzaTestaWj2", {0.0, 1.0}},
+    {"NumeroCarrelli", {1.0, 2.0, kNaN}},
+    {"V[1308]", {1.0, 6.0, 0.0, 7.0, 3.5, -1.0, kNaN, 1e300, -1e300}},
+    {"V[1309]", {1.0, 6.0, 7.0, kNaN, -kNaN, 4294967297.0}},
+    {"V[852]", {3.0, 4.0, 5.0, kNaN}},
+    {"FinestreAperte1.0", {1, 1, 0}},
+    {"SceltaUtensili", {0, 1, 2, 3, 4, 8, 12, 15, 5.5, -1, kNaN}},
+    {"ComandoHmi", {-501, -503, -504, -505, -506, -507, 0, -503.5, kNaN}},
+    {"TastoPremuto", {105, -1, 0, kNaN, -kNaN}},
     // The waterjet head of type 1: its functions, steps, divisors and paths.
     {"CodiceFunzione", {22, 23, 36, 50, 54, 55, 56, 57, 2, 70, 71}},
     {"ParametroFunzione", {1, 2, -1}},

@@ -71,9 +71,12 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
     const char* message;
   } cases[] = {
       {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, variable, event, "
-                                             "answer, reset, run, wait, expect, cnc, pump, axis, file, console; before them: period, "
+                                             "answer, reset, run, wait, expect, cnc, pump, axis, file, console, root; before them: period, "
                                              "init-scans, "
                                              "machine, watch, show)"},
+      {"root", 1, "'root' needs a path, 'empty', 'none' or 'length N'"},
+      {"root a b", 1, "'root' needs a path, 'empty', 'none' or 'length N'"},
+      {"root length 2", 1, "root length '2' is not a whole number (3 to 100000)"},
       {"axis 0 speed 1", 1, kAxisUsage},
       {"axis 0 travel 1", 1, kAxisUsage},
       {"axis 16 position 1", 1, "axis '16' is not a whole number (0 to 15)"},

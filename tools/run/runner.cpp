@@ -257,6 +257,10 @@ class Runner {
       case Step::Pump: pump(s); return true;
       case Step::Console: return console(s);
       case Step::Answer: h_.answer(host::slot_name(static_cast<int>(s.code)), s.parameter); return true;
+      case Step::Root:
+        h_.files.root_missing = s.fails;
+        if (!s.fails) h_.files.root_path = s.cnc_path;
+        return true;
       case Step::Run:
         for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();
         return true;

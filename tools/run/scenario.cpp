@@ -315,6 +315,23 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
       if (slot < 0 || !host::is_service(slot)) return p.fail("no host service named '" + w[1] + "'");
       s.code = slot;
       if (!p.integer(w[2], "result", -2147483648LL, 4294967295LL, s.parameter)) return false;
+    } else if (op == "root") {
+      // The CNC root that the host's file services answer from now on: a
+      // path, an empty text, a null text, or a path of N characters.
+      s.kind = Step::Root;
+      if (n == 2 && w[1] == "empty") {
+        s.cnc_path.clear();
+      } else if (n == 2 && w[1] == "none") {
+        s.fails = true;
+      } else if (n == 3 && w[1] == "length") {
+        int64_t length = 0;
+        if (!p.integer(w[2], "root length", 3, 100000, length)) return false;
+        s.cnc_path = "C:\\" + std::string(static_cast<size_t>(length - 3), 'R');
+      } else if (n == 2) {
+        s.cnc_path = w[1];
+      } else {
+        return p.fail("'root' needs a path, 'empty', 'none' or 'length N'");
+      }
     } else if (op == "function") {
       if (n < 3 || (w[1] != "A" && w[1] != "B"))
         return p.fail("'function' needs a channel, A or B, and a code");
@@ -554,7 +571,7 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
     } else {
       return p.fail("unknown step '" + op +
                     "' (steps: set, hold, pulse, function, key, variable, event, answer, reset, run, wait, expect, cnc,"
-                    " pump, axis, file, console;"
+                    " pump, axis, file, console, root;"
                     " before them: period, init-scans, machine, watch, show)");
     }
     sc.steps.push_back(std::move(s));

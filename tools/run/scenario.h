@@ -23,7 +23,7 @@ struct Duration {
 };
 
 struct Step {
-  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer, Pump, Axis, File, Console } kind = Set;
+  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer, Pump, Axis, File, Console, Root } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
   host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
@@ -64,6 +64,8 @@ struct Step {
   // a record's process, number and type in results, its fields here; a user
   // word or double by its number in code and its value in value
   std::vector<std::pair<int, double>> fields;
+  // root: the text that get_path_root_cnc answers from now on (cnc_path),
+  // or a null text (fails)
 };
 
 // One line of a machine configuration: a field and its value.
