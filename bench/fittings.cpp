@@ -373,6 +373,24 @@ void screens(host::Host& h) {
   host::find_field("TastoPremutoComune")->write(h.shm(), 102.0);
 }
 
+// plasma-on in manual with the axes homed, the CNC routine menu and window 4
+// open on the screen, the technology-7 key held: the manual and routine keys,
+// the panels, the tool times and the held key's adjustment on every scan.
+void screens_routines(host::Host& h) {
+  h.set(plc::ModoManuale, int16_t{1});
+  plasma_on(h);
+  for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
+  h.scans(2);
+  host::find_field("ComandoHmi")->write(h.shm(), -101.0);
+  h.scan();
+  host::find_field("ComandoHmi")->write(h.shm(), -202.0);
+  h.scan();
+  host::find_field("TastoPremuto")->write(h.shm(), 105.0);
+  if (past_init_scans(h) && (host::find_field("MenuRoutineCnc")->read(h.shm()) != 1.0 ||
+                             host::find_field("FinestreComandoCnc")->read(h.shm()) != 2.0))
+    throw std::runtime_error("screens-routines: the menu and window 4 are not open");
+}
+
 // The machine-line screens on the home page of a machine with everything
 // fitted (waterjet type 2), the technology window open with a plasma box
 // and a waterjet box ticked: the boxes evaluated on every scan without a
@@ -680,6 +698,7 @@ const Fitting kFittings[] = {
     {"wj2-cut", "waterjet type 2 cutting on head 1 after its start order", waterjet2_cut},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
+    {"screens-routines", "plasma-on in manual, the routine menu and window 4 open, a held key", screens_routines},
     {"screens-windows", "everything fitted, the technology window open on the home page", screens_windows},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},

@@ -472,19 +472,21 @@ void pagina_plasma() {
       {false, PaginaHmi > 1.0, true},
       {false, true, true},
   });
-  const double codice = ComandoPagina;
-  if (codice == -101.0) torcia_manuale();
-  if (codice == -102.0) set(InibisciControlloAltezza, !InibisciControlloAltezza);
-  if (codice == -103.0) tasto_ausiliario_negativo(t1, torcia1, +0.5);
-  if (codice == -104.0) tasto_ausiliario_negativo(t1, torcia1, -0.5);
-  if (codice == -105.0) tasto_ausiliario_negativo(t2, torcia2, +0.5);
-  if (codice == -106.0) tasto_ausiliario_negativo(t2, torcia2, -0.5);
-  if (codice == 103.0) tasto_ausiliario_positivo(t1, true);
-  if (codice == 104.0) tasto_ausiliario_positivo(t1, false);
-  if (codice == 105.0) tasto_ausiliario_positivo(t2, true);
-  if (codice == 106.0) tasto_ausiliario_positivo(t2, false);
-  if (codice == -1000.0) set(PaginaHmi, 1.0);
-  if (codice == -1001.0) set(PaginaHmi, 32.0);
+  switch (to_i32(ComandoPagina)) {
+    case -101: torcia_manuale(); break;
+    case -102: set(InibisciControlloAltezza, !InibisciControlloAltezza); break;
+    case -103: tasto_ausiliario_negativo(t1, torcia1, +0.5); break;
+    case -104: tasto_ausiliario_negativo(t1, torcia1, -0.5); break;
+    case -105: tasto_ausiliario_negativo(t2, torcia2, +0.5); break;
+    case -106: tasto_ausiliario_negativo(t2, torcia2, -0.5); break;
+    case 103: tasto_ausiliario_positivo(t1, true); break;
+    case 104: tasto_ausiliario_positivo(t1, false); break;
+    case 105: tasto_ausiliario_positivo(t2, true); break;
+    case 106: tasto_ausiliario_positivo(t2, false); break;
+    case -1000: set(PaginaHmi, 1.0); break;
+    case -1001: set(PaginaHmi, 32.0); break;
+    default: break;
+  }
 }
 
 // Page 32: the torch selection and the ignition window (window 26, in set 1
@@ -500,17 +502,19 @@ void pagina_selezione_torce() {
       {false, true, true},
       {false, true, true},
   });
-  const double codice = ComandoPagina;
-  if (codice == -101.0) {
-    set(CampoEditorHmi(0x4cc0), TempoMaxAccensione);
-    set(CampoEditorHmi(0x4cc8), TempoRitentativoAccensione);
-    set(CampoEditorHmi(0x4cd0), NumeroTentativiAccensione);
-    if (TipoPlasma1 == 2.0) set_bit(FinestreAperte1, 29, true);
-    else set_bit(FinestreAperte2, 12, true);
+  switch (to_i32(ComandoPagina)) {
+    case -101:
+      set(CampoEditorHmi(0x4cc0), TempoMaxAccensione);
+      set(CampoEditorHmi(0x4cc8), TempoRitentativoAccensione);
+      set(CampoEditorHmi(0x4cd0), NumeroTentativiAccensione);
+      if (TipoPlasma1 == 2.0) set_bit(FinestreAperte1, 29, true);
+      else set_bit(FinestreAperte2, 12, true);
+      break;
+    case -102: set(TorciaSelezionata1, !TorciaSelezionata1); break;
+    case -103: set(TorciaSelezionata2, !TorciaSelezionata2); break;
+    case -1000: set(PaginaHmi, 2.0); break;
+    default: break;
   }
-  if (codice == -102.0) set(TorciaSelezionata1, !TorciaSelezionata1);
-  if (codice == -103.0) set(TorciaSelezionata2, !TorciaSelezionata2);
-  if (codice == -1000.0) set(PaginaHmi, 2.0);
 }
 
 // The page shown, as an unsigned 32-bit number; any other value runs no

@@ -326,6 +326,17 @@ const Steering kSteering[] = {
     {"ComandoPagina", {-101, 101, -1000, -1001, kNaN}},
     {"SchermateChiuse", {0, 1}},
     {"FinestreAperte1", {0, 1024.5, -1, kNaN}},
+    // The common indicators and the CNC routine windows: the window codes,
+    // the held keys, the percentage of technology 7, the routine windows
+    // and the MDI sequence the buttons start.
+    {"ComandoHmi", {-101, -104, -201, -202, -203, -205, -206, -209, -302, -303, -402, -405, -602, -702, -703,
+                    -802, -3900, kNaN}},
+    {"TastoPremuto", {105, 106, -1, kNaN}},
+    {"PercentualeTecnologia7", {0, 49.5, 150.5, kNaN, -1e300}},
+    {"FinestreComandoCnc", {0, 64, 0xffff}},
+    {"MenuRoutineCnc", {0, 1}},
+    {"ModoServizio", {0, 1}},
+    {"PassoComandoMdi", {0, 0, 40}},
     // The plasma and torch-selection pages: every code, the steps the manual
     // torch waits for, the voltages and factors of the trim.
     {"ComandoPagina", {-101, -102, -103, -104, -105, -106, 103, 104, 105, 106, -1000, -1001}},

@@ -382,6 +382,9 @@ TEST_F(PaginaPlasma, TheManualTorchSwitchesOnOnlyWhereKeyZeroIsEnabledAndOffAlwa
 }
 
 TEST_F(PaginaPlasma, NavigationAndCodesOfOtherPagesOrValues) {
+  press(-102.75);
+  EXPECT_EQ(field("InibisciControlloAltezza"), 1) << "a page code is truncated toward zero";
+  press(-102.0);
   press(-1001.0);
   EXPECT_EQ(field("PaginaHmi"), 32.0);
   press(-1000.0);
@@ -389,7 +392,7 @@ TEST_F(PaginaPlasma, NavigationAndCodesOfOtherPagesOrValues) {
   press(-1000.0);
   EXPECT_EQ(field("PaginaHmi"), 1.0);
   page(2.0);
-  for (double code : {kNaN, -101.5, 1e300, -1e300, 101.0}) {
+  for (double code : {kNaN, -100.5, 1e300, -1e300, 101.0}) {
     SCOPED_TRACE(code);
     press(code);
     EXPECT_EQ(field("PaginaHmi"), 2.0);
