@@ -329,10 +329,12 @@ TEST_F(RunCommand, TheSandboxAndTheImageAreCheckedBeforeAnythingRuns) {
   // it is named; both are left as they were.
   const std::string machine = write("m.machine", "TipoOssi = 1\n");
   const std::string scenario = write("s.scn", "run 1\n");
-  const std::string again = (dir / "." / "s.scn").string();
+  const std::string again = (dir / "." / "s.scn").string(), link = (dir / "link.img").string();
+  fs::create_symlink(scenario, link);
   const std::pair<std::vector<std::string>, std::string> overwrites[] = {
       {{"--image", scenario, scenario}, "plcrun: --image " + scenario + " would overwrite the scenario " + scenario},
       {{"--image", again, scenario}, "plcrun: --image " + again + " would overwrite the scenario " + scenario},
+      {{"--image", link, scenario}, "plcrun: --image " + link + " would overwrite the scenario " + scenario},
       {{"--machine", machine, "--image", machine, scenario},
        "plcrun: --image " + machine + " would overwrite the machine file " + machine},
   };

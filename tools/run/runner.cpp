@@ -360,9 +360,9 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     std::vector<std::string> inputs = {scenario_file};
     if (!machine_path.empty()) inputs.push_back(machine_path);
     for (const std::string& in : inputs) {
+      // Only a file that exists can be the one the run reads.
       std::error_code ec;
-      const bool same = fs::exists(image, ec) ? fs::equivalent(image, in, ec)
-                                              : fs::weakly_canonical(image, ec) == fs::weakly_canonical(in, ec);
+      const bool same = fs::exists(image, ec) && fs::equivalent(image, in, ec) && !ec;
       if (same) {
         err << "plcrun: --image " << image << " would overwrite " << (in == scenario_file ? "the scenario " : "the machine file ")
             << in << '\n';
