@@ -12,6 +12,7 @@
 
 #include "function_table.h"
 #include "host.h"
+#include "link/banks.h"
 #include "scenario.h"
 #include "steps.h"
 
@@ -63,7 +64,7 @@ std::vector<std::string> bit_names(const host::FieldRef& f) {
   if (f.kind != host::FieldRef::Word && f.kind != host::FieldRef::UWord) return {};
   bool bank = false;
   for (const char* b : {"Allarmi", "Messaggi"})
-    for (int i = 0; i < 10; ++i)
+    for (unsigned i = 0; i < plc::kAlarmWords; ++i)
       if (const auto w = host::find_field(std::string(b) + "[" + std::to_string(i) + "]"))
         bank = bank || (w->area == f.area && w->offset == f.offset);
   if (!bank) return {};
