@@ -36,7 +36,7 @@ struct ArgSeen {
 };
 struct CallSeen {
   int slot = 0;
-  std::string shown;  // name(arguments)
+  std::string shown;  // as the timeline shows it: name(arguments), what it saw
   std::vector<ArgSeen> args;
 };
 
