@@ -599,18 +599,18 @@ TEST_F(RunCommand, TheCallsOfAServiceAreCheckedByCountAndArguments) {
   } cases[] = {
       {"run 2\nexpect calls IOPLCRunFileExeEx 1", "expect calls IOPLCRunFileExeEx: expected 1, found 2"},
       {"run 2\nexpect call IOPLCRunFileExeEx \"C:\\CNC\" 1",
-       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(\"C:\\CNC\", 1), found " + program + ", " + program},
+       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(\"C:\\CNC\", 1), found " + program + " (2 calls)"},
       {"run 2\nexpect call IOPLCRunFileExeEx * 0",
-       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(*, 0), found " + program + ", " + program},
+       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(*, 0), found " + program + " (2 calls)"},
       {"run 2\nexpect call IOPLCRunFileExeEx null",
-       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(null), found " + program + ", " + program},
+       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(null), found " + program + " (2 calls)"},
       {"run 2\nexpect call IOPLCRunFileExeEx * 1 2",
-       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(*, 1, 2), found " + program + ", " + program},
+       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(*, 1, 2), found " + program + " (2 calls)"},
       {"run 2\nrun 1\nexpect call IOPLCRunFileExeEx", "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(), found no call"},
       {"run 2\nexpect call lotime_kelvo 95",
-       "expect call lotime_kelvo: expected lotime_kelvo(95), found lotime_kelvo(0, 0.20000000000000001), "
-       "lotime_kelvo(1, 0.20000000000000001), lotime_kelvo(2, 0.20000000000000001), "
-       "lotime_kelvo(3, 0.20000000000000001) and 176 more"},
+       "expect call lotime_kelvo: expected lotime_kelvo(95), found lotime_kelvo(0, 0.20000000000000001) (2 calls), "
+       "lotime_kelvo(1, 0.20000000000000001) (2 calls), lotime_kelvo(2, 0.20000000000000001) (2 calls), "
+       "lotime_kelvo(3, 0.20000000000000001) (2 calls) and 86 more"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);

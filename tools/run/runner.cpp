@@ -155,7 +155,10 @@ class Runner final : public Play {
     for (const Step& s : sc_.steps) {
       line(h_.scan_count(), "> " + s.text);
       current_ = &s;
-      if (s.scans) calls_.clear();
+      if (s.scans) {
+        calls_.clear();
+        kept_index_.clear();
+      }
       if (!s.play(*this)) {
         out_.flush();
         return kFailed;
@@ -237,13 +240,19 @@ class Runner final : public Play {
   }
 
   // The calls that show asks for are printed; those of the services that
-  // the scenario checks are kept until the next run or wait.
+  // the scenario checks are kept until the next run or wait begins.
   void report_calls() {
     if (sc_.show.empty() && kept_.empty()) return;
     for (const host::Call& c : h_.calls()) {
       if (c.slot >= 0 && static_cast<size_t>(c.slot) < show_.size() && show_[static_cast<size_t>(c.slot)])
         line(c.scan, "call " + c.str());
-      if (kept_.count(c.slot)) calls_.push_back(seen(c));
+      if (!kept_.count(c.slot)) continue;
+      // The same call again is counted, so that a long run keeps each call
+      // once.
+      CallSeen call = seen(c);
+      const auto [at, fresh] = kept_index_.emplace(call.shown, calls_.size());
+      if (fresh) calls_.push_back(std::move(call));
+      else ++calls_[at->second].times;
     }
   }
 
@@ -257,7 +266,8 @@ class Runner final : public Play {
   std::vector<Watched> watched_;
   std::vector<bool> show_;  // by slot: the calls to print
   std::set<int> kept_;      // the slots whose calls are kept
-  std::vector<CallSeen> calls_;
+  std::vector<CallSeen> calls_;  // since the last run or wait began, each once
+  std::map<std::string, size_t> kept_index_;  // by what it shows: its place in calls_
   const Step* current_ = nullptr;
 };
 

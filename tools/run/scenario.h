@@ -38,6 +38,7 @@ struct CallSeen {
   int slot = 0;
   std::string shown;  // as the timeline shows it: name(arguments), what it saw
   std::vector<ArgSeen> args;
+  int64_t times = 1;  // calls that were shown the same
 };
 
 class Play;

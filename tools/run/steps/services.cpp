@@ -63,7 +63,7 @@ const StepForm kForms[] = {
        l.s.keeps_calls = l.s.expectation = true;
        l.s.play = [slot = l.s.service, count](Play& p) {
          int64_t found = 0;
-         for (const CallSeen& c : p.calls()) found += c.slot == slot;
+         for (const CallSeen& c : p.calls()) found += c.slot == slot ? c.times : 0;
          if (found == count) return true;
          return p.fail(std::string("expect calls ") + host::slot_name(slot) + ": expected " + std::to_string(count) +
                        ", found " + std::to_string(found));
@@ -105,7 +105,8 @@ const StepForm kForms[] = {
            bool all = args.size() <= c.args.size();
            for (size_t k = 0; all && k < args.size(); ++k) all = args[k].matches(c.args[k]);
            if (all) return true;
-           if (others++ < 4) found += (found.empty() ? "" : ", ") + c.shown;
+           if (others++ < 4)
+             found += (found.empty() ? "" : ", ") + c.shown + (c.times > 1 ? " (" + std::to_string(c.times) + " calls)" : "");
          }
          if (others > 4) found += " and " + std::to_string(others - 4) + " more";
          return p.fail(std::string("expect call ") + host::slot_name(slot) + ": expected " + shown + ", found " +
