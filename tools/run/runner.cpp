@@ -375,8 +375,8 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
       std::error_code ec;
       const bool same = fs::exists(image, ec) && fs::equivalent(image, in, ec) && !ec;
       if (same) {
-        err << "plcrun: --image " << image << " would overwrite " << (in == scenario_file ? "the scenario " : "the machine file ")
-            << in << '\n';
+        err << "plcrun: --image " << image << " would overwrite "
+            << (in == scenario_file ? "the scenario " : "the machine file ") << in << '\n';
         return kBadInput;
       }
     }

@@ -1,16 +1,15 @@
 #include "scenario.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <limits>
 #include <cmath>
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
-
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "steps.h"
@@ -53,9 +52,9 @@ Words split(const std::string& line) {
   return w;
 }
 
-std::string join(const Words& w) {
+std::string join(const Words& w, const char* between = " ") {
   std::string s;
-  for (const std::string& x : w) s += (s.empty() ? "" : " ") + x;
+  for (const std::string& x : w) s += (s.empty() ? "" : between) + x;
   return s;
 }
 
@@ -275,9 +274,9 @@ const std::vector<const StepForm*>& step_forms() {
   static const std::vector<const StepForm*> all = [] {
     std::vector<const StepForm*> v;
     for (auto list : {header_forms(), field_forms(), clock_forms(), cnc_input_forms(), service_forms(),
-                      variable_forms(), axis_forms(), file_forms(), cnc_forms(), routine_forms(), input_forms(), drive_forms(),
-                      head_forms(), spindle_forms(), pump_forms(), torch_axis_forms(), power_source_forms(),
-                      bridge_forms(), console_forms()})
+                      variable_forms(), axis_forms(), file_forms(), cnc_forms(), routine_forms(), input_forms(),
+                      drive_forms(), head_forms(), spindle_forms(), pump_forms(), torch_axis_forms(),
+                      power_source_forms(), bridge_forms(), console_forms()})
       for (const StepForm& f : list) v.push_back(&f);
     return v;
   }();
@@ -348,12 +347,8 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         }
       }
       if (!begun.empty()) return p.fail("usage: " + usages(begun));
-      auto listed = [](const Words& l) {
-        std::string s;
-        for (const std::string& x : l) s += (s.empty() ? "" : ", ") + x;
-        return s;
-      };
-      return p.fail("unknown step " + quote_word(w[0]) + " (steps: " + listed(steps) + "; before them: " + listed(headers) + ")");
+      return p.fail("unknown step " + quote_word(w[0]) + " (steps: " + join(steps, ", ") +
+                    "; before them: " + join(headers, ", ") + ")");
     }
     Step s;
     s.line = p.line;
@@ -384,7 +379,8 @@ std::string why(const std::error_code& ec) {
 std::string read_text(const std::string& path, const std::string& what, std::string& text) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
-  if (!fs::exists(st)) return "cannot read " + what + path + ": " + why(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory));
+  if (!fs::exists(st))
+    return "cannot read " + what + path + ": " + why(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory));
   if (fs::is_directory(st)) return what + path + " is a folder, not a file";
   if (!fs::is_regular_file(st)) return what + path + " is not a regular file";
   errno = 0;

@@ -26,7 +26,8 @@ const StepForm kForms[] = {
        } else if (what == "transducer" && n == 4) {
          if (!off && !l.p.integer(l.w[3], "raw value", -32768, 32767, v)) return false;
        } else if (what == "lamp" && (n == 5 || off)) {
-         if (!off && (!l.p.integer(l.w[3], "scans lit", 0, 1000000, v) || !l.p.integer(l.w[4], "scans dark", 0, 1000000, dark)))
+         if (!off && (!l.p.integer(l.w[3], "scans lit", 0, 1000000, v) ||
+                      !l.p.integer(l.w[4], "scans dark", 0, 1000000, dark)))
            return false;
        } else if ((what == "control" || what == "fault") && n == 4) {
          if (!off && !l.p.integer(l.w[3], what.c_str(), 0, 1, v)) return false;

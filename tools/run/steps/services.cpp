@@ -71,8 +71,8 @@ const StepForm kForms[] = {
        return true;
      }},
     {"expect call", {"expect call SERVICE [ARG ...]"},
-     "the library called the service since then with these arguments, the first ones of the call: a number (an integer or a double), a "
-     "text in double quotes (`expect call WrParplcStr 0 \"\\WORK\\HMAP_1.12\"`), `&` a place, `null` none, `*` any",
+     "the library called the service since then with these arguments, the first ones of the call: a number (an "
+     "integer or a double), a text in double quotes (`expect call WrParplcStr 0 \"\\WORK\\HMAP_1.12\"`), `&` a place, `null` none, `*` any",
      [](StepLine& l) {
        if (l.n() < 3) return l.usage();
        if (!service(l, l.w[2])) return false;
@@ -106,7 +106,8 @@ const StepForm kForms[] = {
            for (size_t k = 0; all && k < args.size(); ++k) all = args[k].matches(c.args[k]);
            if (all) return true;
            if (others++ < 4)
-             found += (found.empty() ? "" : ", ") + c.shown + (c.times > 1 ? " (" + std::to_string(c.times) + " calls)" : "");
+             found += (found.empty() ? "" : ", ") + c.shown +
+                      (c.times > 1 ? " (" + std::to_string(c.times) + " calls)" : "");
          }
          if (others > 4) found += " and " + std::to_string(others - 4) + " more";
          return p.fail(std::string("expect call ") + host::slot_name(slot) + ": expected " + shown + ", found " +

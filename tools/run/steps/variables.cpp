@@ -50,7 +50,8 @@ const StepForm kForms[] = {
      "is set again",
      [](StepLine& l) {
        Variable v;
-       if (!variable(l, 1, v, "'variable' needs a class (1, 2 or 4), a number, optionally 'element E', and a value or 'fail'"))
+       if (!variable(l, 1, v,
+                     "'variable' needs a class (1, 2 or 4), a number, optionally 'element E', and a value or 'fail'"))
          return false;
        const bool fails = v.value == "fail";
        double x = 0;
