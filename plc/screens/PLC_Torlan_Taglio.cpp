@@ -323,15 +323,9 @@ struct TastoPagina {
 // The 24 bits of the 8 soft keys, key k in bit k of each set, written
 // together before the page acts on its code.
 void tasti_pagina(const TastoPagina (&tasti)[8]) {
-  uint32_t lampade = 0, abilitati = 0, visibili = 0;
-  for (unsigned k = 0; k < 8; ++k) {
-    lampade |= uint32_t{tasti[k].lampada} << k;
-    abilitati |= uint32_t{tasti[k].abilitato} << k;
-    visibili |= uint32_t{tasti[k].visibile} << k;
-  }
-  set_bits(StatoTastiPagina, 0xffu, lampade);
-  set_bits(AbilitazioneTastiPagina, 0xffu, abilitati);
-  set_bits(VisibilitaTastiPagina, 0xffu, visibili);
+  Tasti t{StatoTastiPagina, AbilitazioneTastiPagina, VisibilitaTastiPagina};
+  for (unsigned k = 0; k < 8; ++k) t.tasto(k, tasti[k].lampada, tasti[k].abilitato, tasti[k].visibile);
+  t.scrivi();
 }
 
 // A plasma torch as the plasma page sees it: its process type, its step,
