@@ -410,6 +410,26 @@ void screens_windows(host::Host& h) {
     throw std::runtime_error("screens-windows: the technology or the waterjet window is not open");
 }
 
+// plasma-on in automatic with every status-bar indicator lit: the CNC
+// status word all set, marking with one set active, axes 7 and 8 fitted,
+// window 13 open; the axis list enabled, published and its refresh request
+// waiting for a screen program that never clears it.
+void screens_status(host::Host& h) {
+  h.set_var(987, 1.0);
+  h.set_var(1133, 1.0);
+  h.set_var(5080, 1.0);
+  h.set_var(5086, 1.0);
+  h.set_var(5007, 1.0);
+  h.station.status = 0xffffffffu;
+  plasma_on(h);
+  h.set(plc::MarcaturaAttiva, true);
+  host::find_field("FinestreAperte1.18")->write(h.shm(), 1);
+  h.scans(2);
+  if (past_init_scans(h) && (read(h, "RichiestaAggiornaHmi") != 1 || read(h, "FinestraServizioAperta") != 1 ||
+                             read(h, "NumeroAssiHmi") != 5 || read(h, "StatoMarcaturaBarra") != 2.0))
+    throw std::runtime_error("screens-status: the list, its request or the indicators are not up");
+}
+
 // A waterjet cut on head 1 of type 1 in a part program, one pump of type 0
 // on at high pressure, the second medium before the water: the water on,
 // the supervision inputs present, the remaining path far from the end.
@@ -700,6 +720,7 @@ const Fitting kFittings[] = {
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
     {"screens-routines", "plasma-on in manual, the routine menu and window 4 open, a held key", screens_routines},
     {"screens-windows", "everything fitted, the technology window open on the home page", screens_windows},
+    {"screens-status", "plasma-on, every status-bar indicator lit, the axis list's refresh waiting", screens_status},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},

@@ -62,7 +62,7 @@ constexpr const char* kCncUsage =
     "fail N / coe never / coe normal / coe release-refuse N / coe sticky / coe afresh / user-double N V; cnc hqc xpr "
     "NODE fit / xpr NODE status V / xpr NODE info V / xpr NODE arc V / xpr NODE fail SERVICE RESULT / xpr NODE result "
     "COMMAND SUBINDEX V / xpr refresh 0|1 / xpr command N; cnc peer status MASK / request 0|1 / limit V / sends INDEX "
-    "V / freeze / thaw / fail-reads 0|1";
+    "V / freeze / thaw / fail-reads 0|1; cnc screen refresh after N / cnc screen refresh never";
 constexpr const char* kAxisUsage =
     "usage: axis AXIS position V / axis AXIS reference V / axis AXIS travel FIRST SECOND / "
     "axis AXIS calibrated FIRST SECOND";

@@ -8,14 +8,14 @@ namespace run {
 namespace {
 
 const StepForm kForms[] = {
-    {"screen refresh", {"screen refresh after N", "screen refresh never"},
+    {"cnc screen refresh", {"cnc screen refresh after N", "cnc screen refresh never"},
      "the screen program clears the refresh request `RichiestaAggiornaHmi` and the service-window flag "
      "`FinestraServizioAperta` N scans (0 to 1000000) after the scan that left each set, or never (at first)",
      [](StepLine& l) {
        int64_t scans = -1;
-       if (l.n() == 3 && l.w[2] == "never") {
-       } else if (l.n() == 4 && l.w[2] == "after") {
-         if (!l.p.integer(l.w[3], "scans", 0, 1000000, scans)) return false;
+       if (l.n() == 4 && l.w[3] == "never") {
+       } else if (l.n() == 5 && l.w[3] == "after") {
+         if (!l.p.integer(l.w[4], "scans", 0, 1000000, scans)) return false;
        } else {
          return l.usage();
        }
