@@ -8,37 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "pages.h"
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Past the init scans on the built-in machine (no oxy-fuel, waterjet or
-// milling task runs unless a test fits it).
-struct PagineProcesso : Plc {
-  void SetUp() override {
-    Plc::SetUp();
-    h.scans(2);
-  }
-  void page(double p) { set("PaginaHmi", p); }
-  // The screen writes a page code for one scan.
-  void press(double code) {
-    set("ComandoPagina", code);
-    h.scan();
-  }
-  // A field held before every scan until release_all().
-  void hold(const std::string& name, double v) {
-    h.force(named(name), v);
-    held.push_back(name);
-  }
-  void release_all() {
-    for (const std::string& f : held) h.release(named(f));
-    held.clear();
-  }
-  std::vector<std::string> held;
-  unsigned keys(const char* set_name) { return static_cast<unsigned>(field(set_name)) & 0xffu; }
-  bool key(const char* set_name, unsigned k) { return (keys(set_name) >> k) & 1u; }
+// The built-in machine (no oxy-fuel, waterjet or milling task runs unless a
+// test fits it).
+struct PagineProcesso : Pagine {
   // The blink bit held, and the second pulse that toggles it held off.
   void blink(bool on) {
     hold("SecondPulse", 0);
@@ -160,6 +138,7 @@ TEST_F(PaginaWaterJet, ThePumpLamp) {
       {"pump 2's fault too, on pump 1's state", {"AllarmeGuastoPompa2", "StatoPompa1"}, 3.0, 0.0, false, true},
       {"the fault without pump 1's state", {"AllarmeGuastoPompa1"}, 3.0, 0.0, false, false},
       {"the fault of pumps of other types", {"AllarmeGuastoPompa1", "StatoPompa1"}, 0.0, 2.0, false, false},
+      {"nor of a NaN or fractional type", {"AllarmeGuastoPompa1", "StatoPompa1"}, kNaN, 3.5, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "fixture.h"
+#include "pages.h"
 
 namespace {
 
@@ -20,24 +22,8 @@ constexpr double kDueMacchine = 262144.0;     // bit 18
 
 const plc::Bit kVarianteHmi{plc::Area::N_VISPLC, 0x6ce, 1};
 
-struct Servizio : Plc {
-  void SetUp() override {
-    Plc::SetUp();
-    h.scans(2);
-  }
-  void page(double p) { set("PaginaHmi", p); }
-  void press(double code) {
-    set("ComandoPagina", code);
-    h.scan();
-  }
-  // A window button for one scan (the code lives one scan).
-  void button(double code) {
-    set("ComandoHmi", code);
-    h.scan();
-    set("ComandoHmi", 0.0);
-  }
-  unsigned keys(const char* set_name) { return static_cast<unsigned>(field(set_name)) & 0xffu; }
-  bool key(const char* set_name, unsigned k) { return (keys(set_name) >> k) & 1u; }
+// The gantry keys of key bar 1 (bits 25 to 27).
+struct Servizio : Pagine {
   unsigned bar1() { return (static_cast<unsigned>(field("StatoTastiBarra1")) >> 25) & 7u; }
   unsigned bar1_enabled() { return (static_cast<unsigned>(field("AbilitazioneTastiBarra1")) >> 25) & 7u; }
 };
@@ -134,6 +120,8 @@ TEST_F(Servizio, PageFiveTwelveKeys) {
       {"nothing fitted", {}, 0x00, 0x40},
       {"the gantry in homing mode", {{"TipoGantry", 2.0}, {"ModoAzzeramento", 1}}, 0x00, 0x41},
       {"the gantry outside homing mode", {{"TipoGantry", 2.0}}, 0x00, 0x40},
+      {"a NaN gantry type", {{"TipoGantry", kNaN}, {"ModoAzzeramento", 1}}, 0x00, 0x40},
+      {"a fractional one", {{"TipoGantry", 2.5}, {"ModoAzzeramento", 1}}, 0x00, 0x40},
       {"the gantry window open", {{"ModoAzzeramento", 1}, {"FinestreAperte1", kGantry}}, 0x01, 0x40},
       {"calibration: waterjet, a head correction, manual",
        {{"TipoWaterJet", 1.0}, {"V[1126]", 1.0}, {"ModoManuale", 1}},
