@@ -328,6 +328,38 @@ void waterjet_pumps(host::Host& h) {
   h.scans(400);
 }
 
+// wj-pumps with the waterjet page shown: the lamps of the pumps, the water,
+// the second medium and the pressure level on every scan.
+void waterjet_page(host::Host& h) {
+  waterjet_pumps(h);
+  host::find_field("PaginaHmi")->write(h.shm(), 8.0);
+  h.scans(2);
+  if (past_init_scans(h) && !read(h, "StatoTastiPagina.0"))
+    throw std::runtime_error("waterjet-page: the pump key is not lit with the pumps on and ready");
+}
+
+// The gantry window open in homing mode on service page 512, with the gantry
+// offset file, both option boxes ticked and the machine on and ready: its
+// fields loaded, its flags and the gantry keys of key bar 1 written on
+// every scan.
+void gantry_window(host::Host& h) {
+  h.set(plc::TipoGantry, 2.0);
+  machine_on(h);
+  for (const char* f : {"ModoAzzeramento", "AsseAzzerato1", "ConsensoProcesso", "Ingresso7", "IngressoEsterno1"})
+    h.force(*host::find_field(f), 1);
+  h.scans(10);
+  h.force(*host::find_field("ResetCnc"), 1, 1);
+  h.scans(2);
+  host::find_field("PaginaHmi")->write(h.shm(), 512.0);
+  host::find_field("ComandoPagina")->write(h.shm(), -101.0);
+  h.scan();
+  host::find_field("SceltaUtensili")->write(h.shm(), 192.0);
+  h.scans(2);
+  if (past_init_scans(h) && (!read(h, "FinestreAperte1.16") || !read(h, "ComandoGantryHmi") ||
+                             !read(h, "AbilitazioneTastiBarra1.25")))
+    throw std::runtime_error("gantry-window: the gantry window is not open with its keys enabled");
+}
+
 // A waterjet machine with pump 1 of type 1, with its transducer at working
 // pressure and its piston stroking, and pump 2 of type 3 with its control on
 // and its lamp blinking, both heads active, the pumps started by M70 and by
@@ -708,6 +740,8 @@ const Fitting kFittings[] = {
     {"milling", "a milling machine, its spindle running with the coolant on", milling},
     {"plasma2-cut", "plasma, two torches of process type 2, both cutting under the height control", plasma2_cut},
     {"plasma-page", "plasma2-cut on the plasma page, the screen trimming torch 1 every scan", plasma_page},
+    {"waterjet-page", "wj-pumps on the waterjet page, its lamps every scan", waterjet_page},
+    {"gantry-window", "page 512 in homing mode, the gantry window open with both boxes ticked", gantry_window},
     {"hqc", "plasma with an HQC power source: its records every scan, its status polled", hqc},
     {"cutdb-waiting", "plasma-on, a cut-database record request waiting on a busy console", cutdb_waiting},
     {"marking", "plasma-on, a marking switch re-applying its set, never confirmed", marking},

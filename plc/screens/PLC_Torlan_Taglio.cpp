@@ -16,6 +16,7 @@
 #include "shared/N_CANCEL.h"
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
+#include "shared/N_XIN.h"
 #include "shared/N_XOUT.h"
 #include "shared/usage_counters.h"
 
@@ -307,13 +308,13 @@ void pagina_home() {
 
 // The other pages, filled by later work.
 void pagina_plasma();                  // page 2
-void pagina_ossitaglio() {}             // page 4
-void pagina_waterjet() {}               // page 8
-void pagina_fresa() {}                  // page 16
+void pagina_ossitaglio();              // page 4
+void pagina_waterjet();                // page 8
+void pagina_fresa();                   // page 16
 void pagina_selezione_torce();         // page 32
-void pagina_tecnologia7() {}            // page 64
-void pagina_servizio() {}               // page 128, from the home page
-void pagina_impostazione() {}           // page 512: the set-up functions of the line
+void pagina_tecnologia7();             // page 64
+void pagina_servizio();                // page 128, from the home page
+void pagina_impostazione();            // page 512: the set-up functions of the line
 
 // The lamp, enabled and visible state of one soft key of the page shown.
 struct TastoPagina {
@@ -511,6 +512,214 @@ void pagina_selezione_torce() {
   }
 }
 
+// Page 4: oxy-fuel. The lamps show the valves and the igniters; the codes
+// switch the process requests that the oxy-fuel task serves.
+void pagina_ossitaglio() {
+  tasti_pagina({
+      {UscitaAccensioneOssi, AbilitaRiaccensioneOssi != 0.0, true},
+      {GasPreriscaldo, true, true},
+      {PreriscaldoAlto, true, true},
+      {OssigenoTaglio, true, true},
+      {false, true, false},
+      {InibisciControlloAltezza, TipoOssi != 2.0, true},
+      {false, PaginaHmi > 1.0, true},
+      {false, false, true},
+  });
+  const double codice = ComandoPagina;
+  if (codice == -101.0) set(RichiestaAccensioneOssi, true);
+  if (codice == -102.0) set(RichiestaGasPreriscaldo, !RichiestaGasPreriscaldo);
+  if (codice == -103.0) set(RichiestaPreriscaldoAlto, !RichiestaPreriscaldoAlto);
+  if (codice == -104.0) set(RichiestaOssigenoTaglio, !RichiestaOssigenoTaglio);
+  if (codice == -106.0) set(InibisciControlloAltezza, !InibisciControlloAltezza);
+  if (codice == -1000.0) set(PaginaHmi, 1.0);
+}
+
+// Key 0 of the waterjet page: a pump fault of a type-3 pump while pump 1
+// reports its state, or the pumps on and running and ready; pump 1 blinks
+// while it starts, pump 2 is steady.
+bool lampada_pompa() {
+  const bool guasto = (AllarmeGuastoPompa1 || AllarmeGuastoPompa2) && StatoPompa1 &&
+                      (TipoPompa1 == 3.0 || TipoPompa2 == 3.0);
+  const bool in_marcia = (Pompa1InMarcia && PompaPronta1) || (Pompa2InMarcia && PompaPronta2) ||
+                         (AvvioPompa1 && Lampeggio) || AvvioPompa2;
+  return guasto || (PompaOn && in_marcia);
+}
+
+// -101: the pumps on or off; the pump of an active head takes the stop of
+// the operator with the pumps off. A head that is not active keeps its flag.
+void pompa_on_off() {
+  set(PompaOn, !PompaOn);
+  if (TestaWj1Attiva) set(ArrestoPompa1, !PompaOn);
+  if (TestaWj2Attiva) set(ArrestoPompa2, !PompaOn);
+}
+
+// -102: the cutting water. Of a type-1 head, the water switched off at high
+// pressure drops to low pressure through a release pulse.
+void acqua_taglio() {
+  const double tipo = TipoWaterJet;
+  if (tipo == 1.0) {
+    set(AcquaTaglio, !AcquaTaglio);
+    if (!AcquaTaglio && AltaPressione) {
+      set(ScaricoPressione, true);
+      set(AltaPressione, false);
+    }
+  }
+  if (tipo == 2.0) set(AcquaTaglio, !AcquaTaglio);
+}
+
+// -104: the pressure level. Of a type-1 head, a change to low pressure
+// starts the release pulse and a change to high pressure cancels it.
+void livello_pressione() {
+  const double tipo = TipoWaterJet;
+  if (tipo == 1.0) {
+    set(AltaPressione, !AltaPressione);
+    set(ScaricoPressione, !AltaPressione);
+  }
+  if (tipo == 2.0) set(AltaPressione, !AltaPressione);
+}
+
+// Page 8: waterjet. The codes switch the pumps, the water, the second
+// medium and the pressure level by hand, and open the pump window (27) and
+// the height-map preparation window (19).
+void pagina_waterjet() {
+  const bool tipo1 = TipoWaterJet == 1.0;
+  tasti_pagina({
+      {lampada_pompa(), true, true},
+      {AcquaTesta1 || AcquaTesta2 || (TaglioOn && Lampeggio), true, true},
+      {SecondoMezzoTesta1 || SecondoMezzoTesta2 || (SecondoMezzoOn && Lampeggio), true, true},
+      {AltaPressionePompa1 || (AltaPressione && Lampeggio), true, true},
+      {bit(FinestreAperte1, 30) && tipo1, tipo1, true},
+      {bit(FinestreAperte1, 23), true, true},
+      {false, PaginaHmi > 1.0, true},
+      {false, false, false},
+  });
+  const double codice = ComandoPagina;
+  if (codice == -101.0) pompa_on_off();
+  if (codice == -102.0) acqua_taglio();
+  if (codice == -103.0) set(SecondoMezzoOn, !SecondoMezzoOn);
+  if (codice == -104.0) livello_pressione();
+  if (codice == -105.0) set_bit(FinestreAperte1, 30, true);
+  if (codice == -106.0) set_bit(FinestreAperte1, 23, true);
+  if (codice == -1000.0) set(PaginaHmi, 1.0);
+}
+
+// Page 16: milling. The tool clamp, the three milling routines of the CNC
+// (only with the machine ready; the CNC-command task holds each request
+// until the CNC answers) and the coolant.
+//
+// The tool is unclamped only where key 0 is enabled (the machine on, no
+// spindle request, the axes at rest), as the clamp push-button is: no code
+// lets a tool go in a turning spindle. Clamping is always taken.
+void pagina_fresa() {
+  const bool fuori_automatico = ModoAutomatico == 0;
+  tasti_pagina({
+      {StatoBloccaggio, AbilitaBloccaggio, true},
+      {SpiaRoutineFresa1, fuori_automatico, true},
+      {SpiaRoutineFresa2, fuori_automatico, true},
+      {SpiaRoutineFresa3, fuori_automatico, true},
+      {RefrigeranteOn, true, true},
+      {false, true, false},
+      {false, PaginaHmi > 1.0, true},
+      {false, false, false},
+  });
+  const double codice = ComandoPagina;
+  if (codice == -101.0 && (StatoBloccaggio || AbilitaBloccaggio)) set(StatoBloccaggio, !StatoBloccaggio);
+  if (codice == -102.0 && MacchinaPronta) set(RichiestaRoutineA13, true);
+  if (codice == -103.0 && MacchinaPronta) set(RichiestaRoutineA14, true);
+  if (codice == -104.0 && MacchinaPronta) set(RichiestaRoutineA15, true);
+  if (codice == -105.0) set(RefrigeranteOn, !RefrigeranteOn);
+  if (codice == -1000.0) set(PaginaHmi, 1.0);
+}
+
+// Page 64: technology 7. Only the way back.
+void pagina_tecnologia7() {
+  tasti_pagina({
+      {false, true, true},
+      {false, true, false},
+      {false, true, false},
+      {false, true, false},
+      {false, true, false},
+      {false, true, false},
+      {false, true, true},
+      {false, false, true},
+  });
+  if (ComandoPagina == -1000.0) set(PaginaHmi, 1.0);
+}
+
+// Window 10 is open, or a window above it: key 0 of page 128 compares the
+// whole set 1 (as its 32 bits) with bit 15, so with a higher window open it
+// can only close window 10.
+bool finestra_servizio_o_oltre() { return bitset::bits(FinestreAperte1) >= 32768u; }
+
+// Page 128: window 10 and the retentive service mode. The way back is the
+// window's own button (-1001), not a code of the page.
+void pagina_servizio() {
+  const bool aperta = finestra_servizio_o_oltre();
+  tasti_pagina({
+      {aperta, true, true},
+      {ModoServizio, true, true},
+      {false, false, false},
+      {false, false, false},
+      {false, false, false},
+      {false, false, false},
+      {false, true, true},
+      {false, false, false},
+  });
+  const double codice = ComandoPagina;
+  if (codice == -101.0) set_bit(FinestreAperte1, 15, !aperta);
+  if (codice == -102.0) set(ModoServizio, !ModoServizio);
+}
+
+// Key 3 of page 512: the axis service switch, outside the CNC's execution.
+bool servizio_assi_abilitato() { return AbilitaSelfTeach != 0.0 && !CncInLavoro; }
+// Key 4: the self-teach mode, with the plane axes homed.
+bool self_teach_abilitato() { return AbilitaSelfTeach != 0.0 && AsseAzzerato0 && AsseAzzerato1; }
+
+// -103: the two-machine window (13) opens with the zone choice and the
+// anti-collision limit; both zone bits set leave the choice as it is.
+void apri_due_macchine() {
+  set_bit(FinestreAperte1, 18, true);
+  if (!ZonaCondivisa1 && !ZonaCondivisa2) set(CampoEditorHmi(0x4ac0), 1.0);
+  if (!ZonaCondivisa1 && ZonaCondivisa2) set(CampoEditorHmi(0x4ac0), 2.0);
+  if (ZonaCondivisa1 && !ZonaCondivisa2) set(CampoEditorHmi(0x4ac0), 4.0);
+  set(CampoEditorHmi(0x4ba0), LimiteAntiCollisione);
+}
+
+// Page 512: the set-up functions of the line.
+//
+// The axis service switch and the self-teach mode are switched on only
+// where their keys are enabled: no code changes the drive interface of
+// every axis while the CNC executes, nor records a teach program on axes
+// that are not homed. Switching either off is always taken.
+void pagina_impostazione() {
+  const bool calibrazione = TipoWaterJet != 0.0 &&
+                            (AbilitaCorrezioneAltezzaWj1 != 0.0 || AbilitaCorrezioneAltezzaWj2 != 0.0) &&
+                            !RichiestaCalibrazioneSensore1 && !RichiestaCalibrazioneSensore2 && ModoManuale != 0;
+  tasti_pagina({
+      {bit(FinestreAperte1, 16), TipoGantry == 2.0 && ModoAzzeramento != 0, true},
+      {ModoCalibrazioneSensore, calibrazione, true},
+      {bit(FinestreAperte1, 18), DueMacchine != 0.0, true},
+      {SelettoreServizioAssi, servizio_assi_abilitato(), true},
+      {ModoSelfTeach && (PulsanteSelfTeach || Lampeggio), self_teach_abilitato(), true},
+      {SelettoreBevel, TipoCalibrazioneBevel != 0.0, true},
+      {false, PaginaHmi > 1.0, true},
+      {false, false, true},
+  });
+  const double codice = ComandoPagina;
+  if (codice == -101.0) {
+    set_bit(FinestreAperte1, 16, true);
+    set_bit(SceltaUtensili, 6, false);
+    set_bit(SceltaUtensili, 7, false);
+  }
+  if (codice == -102.0) set(ModoCalibrazioneSensore, !ModoCalibrazioneSensore);
+  if (codice == -103.0) apri_due_macchine();
+  if (codice == -104.0 && (SelettoreServizioAssi || servizio_assi_abilitato()))
+    set(SelettoreServizioAssi, !SelettoreServizioAssi);
+  if (codice == -105.0 && (ModoSelfTeach || self_teach_abilitato())) set(ModoSelfTeach, !ModoSelfTeach);
+  if (codice == -106.0) set(SelettoreBevel, !SelettoreBevel);
+  if (codice == -1000.0) set(PaginaHmi, 1.0);
+}
+
 // The page shown, as an unsigned 32-bit number; any other value runs no
 // page.
 void pagina_mostrata() {
@@ -530,7 +739,21 @@ void pagina_mostrata() {
 
 // The sections after the page, in the order they run. Filled by later work.
 void tasti_cut_database_e_pannelli();        // cut-database keys, process panels, technology-7 adjustment
-void finestra_servizio_e_barra5() {}         // window 10 and key bar 5
+
+// Window 10 (the window of page 128) and key bar 5: the window's button
+// -1001 closes it and goes back to the home page; -3800 ends the service
+// mode, which the lamp of bar 5 shows.
+void finestra_servizio_e_barra5() {
+  set_bit(FinestreAbilitate1, 15, true);
+  if (ComandoHmi == -1001.0) {
+    set_bit(FinestreAperte1, 15, false);
+    set(PaginaHmi, 1.0);
+  }
+  if (ComandoHmi == -3800.0) set(ModoServizio, false);
+  set_bit(StatoTastiBarra5, 0, ModoServizio && RtgBig == 0);
+  set_bit(AbilitazioneTastiBarra5, 0, true);
+}
+
 void processi_tempi_e_colori();              // fitted processes, tool times and colours
 
 // The technology window (window 5): four boxes, plasma heads 1 and 2 and
@@ -624,7 +847,64 @@ void finestra_tecnologia() {
 }
 
 void tasti_manuali_e_routine_cnc();          // manual keys, CNC routine menu and windows, MDI hand-over
-void finestra_gantry() {}                    // gantry window
+
+// The bits of the gantry keys of key bar 1 (25 to 27).
+constexpr uint32_t kTastiGantry = 0x7u << 25;
+
+// The buttons of the open gantry window: the gantry routines, the
+// measurement, the measured distance taken as the CNC's offset and the
+// gantry file written. Each of the last three clears the gantry message. A
+// distance that is no number is not taken: the offset stays as it is.
+void pulsanti_gantry() {
+  const double codice = ComandoHmi;
+  if (codice == -1102.0) set(RichiestaRoutineA2, true);
+  if (codice == -1103.0) set(RichiestaRoutineA3, true);
+  if (codice == -1104.0) {
+    set(AvvisoGantry, false);
+    set(StatoOffsetGantry, 0.0);
+    set(RichiestaGantry, true);
+    set(RichiestaRoutineB6, true);
+  }
+  if (codice == -1105.0 && is_finite(DistanzaGantry)) {
+    set(AvvisoGantry, false);
+    set(StatoOffsetGantry, 1.0);
+    set(OffsetGantry, DistanzaGantry);
+  }
+  if (codice == -1106.0) {
+    set(AvvisoGantry, false);
+    set(StatoOffsetGantry, 1.0);
+    set(PassoScritturaGantry, PassiScritturaGantry::Scrittura);
+  }
+}
+
+// The gantry window (window 11), which lives only in homing mode, and the
+// gantry keys of key bar 1.
+void finestra_gantry() {
+  // 1.
+  set_bit(FinestreAbilitate1, 16, true);
+  if (ComandoHmi == -1101.0 || ModoAzzeramento == 0) set_bit(FinestreAperte1, 16, false);
+  // 2.
+  set(ComandoGantryHmi, false);
+  set(OpzioneGantryB, false);
+  // 3.
+  if (bit(FinestreAperte1, 16)) {
+    set(CampoEditorHmi(0x4b90), DistanzaGantry);
+    set(CampoEditorHmi(0x4b98), OffsetGantry);
+    set(ComandoGantryHmi, bit(SceltaUtensili, 6));
+    set(OpzioneGantryB, bit(SceltaUtensili, 7));
+    if ((AsseAzzerato1 && RichiestaRoutineB6) || cnc_reset()) set_bit(SceltaUtensili, 7, false);
+    pulsanti_gantry();
+  }
+  // 4.
+  const uint32_t lampade = (uint32_t{RichiestaRoutineA2 || RichiestaRoutineA3} << 25) |
+                           (uint32_t{RichiestaRoutineB6} << 26);
+  const uint32_t abilitati = (uint32_t{ComandoGantryHmi && MacchinaPronta} << 25) |
+                             (uint32_t{OpzioneGantryB && MacchinaPronta} << 26) | (1u << 27);
+  set_bits(StatoTastiBarra1, kTastiGantry, lampade);
+  set_bits(AbilitazioneTastiBarra1, kTastiGantry, abilitati);
+  set_bits(VisibilitaTastiBarra1, kTastiGantry, kTastiGantry);
+}
+
 void bit_finestra_calibrazione();            // sensor-calibration window bits
 void finestra_sensori_altezza() {}           // window 12: height sensors of the waterjet heads
 void finestra_pompa() {}                     // window 27: pump window of the waterjet page

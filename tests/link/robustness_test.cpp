@@ -367,6 +367,21 @@ const Steering kSteering[] = {
     {"SceltaUtensili", {0, 1, 2, 3, 4, 8, 12, 15, 5.5, -1, kNaN}},
     {"ComandoHmi", {-501, -503, -504, -505, -506, -507, 0, -503.5, kNaN}},
     {"TastoPremuto", {105, -1, 0, kNaN, -kNaN}},
+    // The oxy-fuel, waterjet, milling, technology-7 and service pages, window
+    // 10 and the gantry window: their codes, the types they test exactly,
+    // the window set compared whole, the gantry values and the homing mode.
+    {"ComandoHmi", {-1001, -3800, -1101, -1102, -1103, -1104, -1105, -1106, 0, kNaN}},
+    {"TipoWaterJet", {1.0, 2.0, 1.5, kNaN, 1e300}},
+    {"TipoPompa1", {0.0, 3.0, kNaN}},
+    {"TipoPompa2", {0.0, 3.0, 2.5}},
+    {"TipoOssi", {1.0, 2.0, kNaN}},
+    {"TipoGantry", {2.0, 2.0000001, kNaN}},
+    {"FinestreAperte1", {32768, 98304, 65536, 32767.5, -1, kNaN, 1e300}},
+    {"SceltaUtensili", {0, 64, 128, 192, -1, kNaN}},
+    {"DistanzaGantry", {0, 1500.25, kNaN, -kNaN, 1e308}},
+    {"ModoAzzeramento", {0, 1}},
+    {"ModoServizio", {0, 1}},
+    {"AbilitaSelfTeach", {0.0, 1.0}},
     // The waterjet head of type 1: its functions, steps, divisors and paths.
     {"CodiceFunzione", {22, 23, 36, 50, 54, 55, 56, 57, 2, 70, 71}},
     {"ParametroFunzione", {1, 2, -1}},

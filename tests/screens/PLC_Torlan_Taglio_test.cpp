@@ -46,7 +46,9 @@ TEST_F(Taglio, InitScansResetThePagesAndWindowsAndEndTheCall) {
   h.scan();  // the second init scan
   h.scan();
   EXPECT_EQ(field("SchermateLineaAttive"), 1);
-  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0) << "the main panel enabled, the fraction gone";
+  // Windows 10 and 11 (the service and the gantry window) are enabled on
+  // every scan by their own sections.
+  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0 + 32768.0 + 65536.0) << "the main panel enabled, the fraction gone";
 }
 
 // Each case shows a page with a technology, then writes the page, the
@@ -127,11 +129,15 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
       {false, 0.0, 1024.5, 1024.0, 1024.0},
       // From -1.0 the sections after the page rewrite their own bits of the
       // set (manual mode, the routine windows, the panels, the calibration
-      // window): each is clear here.
-      {false, 0.0, -1.0, 4261250561.0, 1024.0},
-      {true, 0.0, -1.0, 4261249537.0, 1024.0},
+      // window; the gantry window, bit 16, closes outside homing mode): each
+      // is clear here.
+      {false, 0.0, -1.0, 4261250561.0 - 65536.0, 1024.0},
+      {true, 0.0, -1.0, 4261249537.0 - 65536.0, 1024.0},
       {false, 0.5, kNaN, 1024.0, 1024.0},  // the common logic stores its set whole first
   };
+  // Windows 10 and 11 (the service and the gantry window) are enabled on
+  // every scan by their own sections.
+  constexpr double kFinestre10e11 = 32768.0 + 65536.0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.variant) + " " + std::to_string(c.common) + " " + std::to_string(c.open_before));
     h.set(kVarianteHmi, c.variant);
@@ -140,7 +146,7 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
     set("FinestreAbilitate1", 0.0);
     h.scan();
     EXPECT_EQ(field("FinestreAperte1"), c.open_after);
-    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after);
+    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after + kFinestre10e11);
     EXPECT_EQ(field("FinestreAperte1.10"), c.variant ? 0 : 1);
   }
 }
