@@ -119,7 +119,8 @@ class Host {
   std::vector<Call> calls_named(const std::string& name) const { return call_log.named(name); }
   size_t count(const std::string& name) const { return call_log.count(name); }
   void clear_calls() { call_log.clear(); }
-  // Programs a service: the handler replaces its built-in behaviour.
+  // Programs a service: the handler replaces its built-in behaviour (an
+  // empty handler gives it back).
   void on(const std::string& name, Handler h);
   // Programs a service to answer with a fixed integer result.
   void answer(const std::string& name, int64_t result);
