@@ -22,7 +22,7 @@ for r in $(seq 1 "$runs"); do
   done
 done
 awk -F, -v runs="$runs" '
-  function us(ns) { return ns >= 1000 ? sprintf("%.3g µs", ns / 1000) : sprintf("%.0f ns", ns) }
+  function us(ns) { return ns >= 1e6 ? sprintf("%.3g ms", ns / 1e6) : ns >= 1000 ? sprintf("%.3g µs", ns / 1000) : sprintf("%.0f ns", ns) }
   # The median of the n values v[1..n] (sorted in place).
   function median(v, n,   i, j, x) {
     for (i = 2; i <= n; ++i) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; --j) v[j + 1] = v[j]; v[j + 1] = x }
