@@ -407,7 +407,7 @@ void screens_retrace(host::Host& h) {
   host::find_field("PassoVolantinoVirtuale")->write(h.shm(), 0.005);
   host::find_field("TastoPremuto")->write(h.shm(), 301.0);
   h.scans(300);
-  if (past_init_scans(h) && (!h.get(plc::RetraceSchermoAttivo) || !h.get(plc::RichiestaRetrace2) ||
+  if (past_init_scans(h) && (read(h, "RetraceSchermoAttivo") != 1 || !h.get(plc::RichiestaRetrace2) ||
                              read(h, "FinestreAperte1.22") != 1))
     throw std::runtime_error("screens-retrace: window 17 is not armed with a motion, or window 18 not open");
 }

@@ -40,7 +40,7 @@ struct Finestre17e18 : Plc {
     h.cnc_key(0xb3);
     h.scan();
     ASSERT_EQ(field("FinestreAperte1.21"), 1);
-    ASSERT_TRUE(h.get(RetraceSchermoAttivo));
+    ASSERT_EQ(field("RetraceSchermoAttivo"), 1);
   }
   // The retrace motions asked of the host (the axes task's 0 and 1 left out).
   std::vector<int64_t> motions() {
@@ -96,12 +96,12 @@ TEST_F(Finestre17e18, Window17OpensArmedOnKeyB3InAutomaticOnly) {
   h.cnc_key(0xb3);
   h.scan();
   EXPECT_EQ(field("FinestreAperte1.21"), 0);
-  EXPECT_FALSE(h.get(RetraceSchermoAttivo));
+  EXPECT_EQ(field("RetraceSchermoAttivo"), 0);
   h.set(ModoAutomatico, int16_t{1});
   open17();
   h.scans(3);
   EXPECT_EQ(field("FinestreAperte1.21"), 1) << "it stays open";
-  EXPECT_TRUE(h.get(RetraceSchermoAttivo));
+  EXPECT_EQ(field("RetraceSchermoAttivo"), 1);
 }
 
 // What ends window 17 or disarms its retrace commands, from the window open
@@ -134,7 +134,7 @@ TEST_F(Finestre17e18, ClosingAndDisarming) {
     if (c.reset) h.force(*host::find_field("ResetCnc"), 1, 1);
     h.scan();
     EXPECT_EQ(field("FinestreAperte1.21"), c.open);
-    EXPECT_EQ(h.get(RetraceSchermoAttivo), c.armed);
+    EXPECT_EQ(field("RetraceSchermoAttivo"), c.armed);
     h.scan();
     set("FinestreAperte1.21", 0);
   }
@@ -176,7 +176,7 @@ TEST_F(Finestre17e18, RetraceCommandsStartOrStopTheMotion) {
     h.retrace.phase = 0x2;  // phase bit 1: both push-buttons give their pulses
     h.set(RetraceAbilitato, true);
     open17();
-    if (!c.armed) h.set(RetraceSchermoAttivo, false);  // the window stays open
+    if (!c.armed) set("RetraceSchermoAttivo", 0);  // the window stays open
     h.set(RichiestaRetrace2, c.r2);
     h.set(RichiestaRetrace3, c.r3);
     h.on("plcrtrc", [&c](const host::Call& call) {
