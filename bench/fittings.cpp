@@ -442,6 +442,26 @@ void screens_windows(host::Host& h) {
     throw std::runtime_error("screens-windows: the technology or the waterjet window is not open");
 }
 
+// The retrace, handwheel and set-up windows at work, on the plasma machine
+// switched on in automatic with the handwheel allowed: window 17 open and
+// armed with retrace motion 2 running, window 18 open with handwheel key 301
+// held (the repeat cycling past 250), window 13 open showing the other
+// machine's limit, window 20 open.
+void screens_retrace(host::Host& h) {
+  for (const char* f : {"ModoAutomatico", "ModoCnc56"}) h.force(*host::find_field(f), 1);
+  plasma_on(h);
+  h.cnc_key(0xb3);
+  h.scan();
+  h.set(plc::RichiestaRetrace2, true);
+  for (const char* f : {"FinestreAperte1.18", "FinestreAperte1.24"}) host::find_field(f)->write(h.shm(), 1);
+  host::find_field("PassoVolantinoVirtuale")->write(h.shm(), 0.005);
+  host::find_field("TastoPremuto")->write(h.shm(), 301.0);
+  h.scans(300);
+  if (past_init_scans(h) && (read(h, "RetraceSchermoAttivo") != 1 || !h.get(plc::RichiestaRetrace2) ||
+                             read(h, "FinestreAperte1.22") != 1))
+    throw std::runtime_error("screens-retrace: window 17 is not armed with a motion, or window 18 not open");
+}
+
 // A waterjet cut on head 1 of type 1 in a part program, one pump of type 0
 // on at high pressure, the second medium before the water: the water on,
 // the supervision inputs present, the remaining path far from the end.
@@ -732,6 +752,8 @@ const Fitting kFittings[] = {
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
     {"screens-routines", "plasma-on in manual, the routine menu and window 4 open, a held key", screens_routines},
     {"screens-windows", "everything fitted, the technology window open on the home page", screens_windows},
+    {"screens-retrace", "plasma-on in automatic: retrace window armed with a motion, handwheel key held",
+     screens_retrace},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},

@@ -912,12 +912,12 @@ void finestra_gantry() {
 void bit_finestra_calibrazione();            // sensor-calibration window bits
 void finestra_sensori_altezza() {}           // window 12: height sensors of the waterjet heads
 void finestra_pompa() {}                     // window 27: pump window of the waterjet page
-void finestre_impostazione() {}              // windows 13, 14 and 15: two machines, sets, choice A/B
+void finestre_impostazione();                // windows 13, 14 and 15: two machines, sets, choice A/B
 void finestre_mappatura() {}                 // height-map preparation windows
 void tasti_correzione_altezza() {}           // held keys of the height trim
 void tasti_blocco_tastatura() {}             // sensing-block keys of the height-map windows
-void finestre_retrace_e_volantino() {}       // retrace, program-status and handwheel windows
-void finestra_carrelli() {}                  // window 20: carriages
+void finestre_retrace_e_volantino();         // retrace, program-status and handwheel windows
+void finestra_carrelli();                    // window 20: carriages
 void parametri_plasma_e_ossitaglio() {}      // write-back of the plasma and oxy-fuel windows
 void parametri_waterjet() {}                 // write-back of the waterjet windows
 void finestre_fresa_tecnologia7_accensione() {}  // milling, technology-7 and ignition windows
@@ -952,6 +952,17 @@ bool passo_tasto_tenuto(double codice) {
   if (TastoPremuto != codice) return false;
   const bool passo = repeat == 0 || repeat > 150;
   if (passo && repeat > 250) repeat = static_cast<int16_t>(repeat - 5);
+  repeat = static_cast<int16_t>(repeat + 1);
+  return passo;
+}
+
+// A held key of the windows that step slowly: once when pressed, then, past
+// 250 scans, once every fifth scan (the counter goes back by 5 on each of
+// those steps). `premuto`: the key is held on this scan.
+bool passo_tasto_lento(bool premuto) {
+  if (!premuto) return false;
+  const bool passo = repeat == 0 || repeat > 250;
+  if (repeat > 250) repeat = static_cast<int16_t>(repeat - 5);
   repeat = static_cast<int16_t>(repeat + 1);
   return passo;
 }
@@ -1222,6 +1233,291 @@ void barra_di_stato() {
   }
 }
 
+// Windows 13, 14 and 15 (the two machines, the technology sets, the choice
+// A/B), windows 16, 17 and 18 (retrace, program status, the virtual
+// handwheels) and window 20 (the carriages).
+
+// Window 13, the two machines. -1302 confirms: the anti-collision limit
+// typed into field 0x4ba0, held between 0.0 and the track's range (the
+// difference of the host's two track values; a range below 0.0 or that is
+// no number admits 0.0 alone), is stored and shown back in the field; a
+// typed value that is no number stores nothing, and the field shows the
+// limit in force. The zone of field 0x4ac0 (1.0 neither, 2.0 zone 2, 4.0
+// zone 1; any other value keeps the bits), then the second machine is asked
+// to take both, and the window closes.
+void conferma_due_macchine() {
+  const Double limite = CampoEditorHmi(0x4ba0);
+  const double m = ParametroPistaA - ParametroPistaB;
+  const double massimo = m > 0.0 ? m : 0.0;
+  if (!is_finite(limite)) {
+    set(limite, LimiteAntiCollisione);
+  } else {
+    if (limite > massimo) set(limite, massimo);
+    else if (limite < 0.0) set(limite, 0.0);
+    set(LimiteAntiCollisione, limite);
+  }
+  const double zona = CampoEditorHmi(0x4ac0);
+  if (zona == 1.0) {
+    set(ZonaCondivisa1, false);
+    set(ZonaCondivisa2, false);
+  } else if (zona == 2.0) {
+    set(ZonaCondivisa1, false);
+    set(ZonaCondivisa2, true);
+  } else if (zona == 4.0) {
+    set(ZonaCondivisa1, true);
+    set(ZonaCondivisa2, false);
+  }
+  set(InviaDatiZona, true);
+  set_bit(FinestreAperte1, 18, false);
+}
+
+// The set of one flag and three values of a technology, read by the part
+// programs. Technologies 1 and 6 share a set; the set of technology 7 lies
+// on the variables of height map 1, with ModoMappatura2 as its flag.
+struct SetTecnologia {
+  Double flag, valore[3];
+};
+inline constexpr SetTecnologia kSetTecnologia1{V820, {V821, V822, V823}};
+inline constexpr SetTecnologia kSetTecnologia2{V824, {V825, V826, V827}};
+inline constexpr SetTecnologia kSetTecnologia3{V828, {V829, V830, V831}};
+inline constexpr SetTecnologia kSetTecnologia4{V832, {V833, V834, V835}};
+inline constexpr SetTecnologia kSetTecnologia5{V845, {V846, V847, V848}};
+inline constexpr SetTecnologia kSetTecnologia7{ModoMappatura2, {ScalaMappa1, ScalaGrezzaMappa1, FiltroMappa1}};
+
+// The set of a technology; none for a technology outside 1 to 7.
+const SetTecnologia* set_tecnologia(int16_t tecnologia) {
+  switch (tecnologia) {
+    case 1: case 6: return &kSetTecnologia1;
+    case 2: return &kSetTecnologia2;
+    case 3: return &kSetTecnologia3;
+    case 4: return &kSetTecnologia4;
+    case 5: return &kSetTecnologia5;
+    case 7: return &kSetTecnologia7;
+    default: return nullptr;
+  }
+}
+
+void finestre_impostazione() {
+  const double codice = ComandoHmi;
+
+  // Window 13.
+  set_bit(FinestreAbilitate1, 18, true);
+  if (codice == -1301.0) set_bit(FinestreAperte1, 18, false);
+  if (bit(FinestreAperte1, 18)) {
+    set(CampoEditorHmi(0x4ba8), LimiteDaRemoto);
+    if (codice == -1302.0) conferma_due_macchine();
+    if (codice == -1303.0) set(LinkRemotoEscluso, !LinkRemotoEscluso);
+  }
+  tasto_barra(kBarra1, 29, LinkRemotoEscluso, true, true);
+
+  // Window 14: the set of the active technology written back; a
+  // technology without a set stores nothing and leaves the window open.
+  set_bit(FinestreAbilitate1, 19, true);
+  if (codice == -1401.0) set_bit(FinestreAperte1, 19, false);
+  if (codice == -1402.0 && bit(FinestreAperte1, 19)) {
+    if (const SetTecnologia* s = set_tecnologia(TecnologiaAttiva)) {
+      set(s->flag, bit(SceltaUtensili, 8) ? 1.0 : 0.0);
+      set(s->valore[0], CampoEditorHmi(0x4bb0));
+      set(s->valore[1], CampoEditorHmi(0x4bb8));
+      set(s->valore[2], CampoEditorHmi(0x4bc0));
+      set_bit(FinestreAperte1, 19, false);
+    }
+  }
+
+  // Window 15: neither, A or B.
+  set_bit(FinestreAbilitate1, 9, true);
+  if (codice == -1501.0 || TastoReset) set_bit(FinestreAperte1, 9, false);
+  if (bit(FinestreAperte1, 9)) {
+    if (codice == -1502.0) {
+      set(SceltaModoA, false);
+      set(SceltaModoB, false);
+    }
+    if (codice == -1503.0) {
+      set(SceltaModoA, true);
+      set(SceltaModoB, false);
+    }
+    if (codice == -1504.0) {
+      set(SceltaModoA, false);
+      set(SceltaModoB, true);
+    }
+  }
+  const bool a = SceltaModoA, b = SceltaModoB;
+  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  barra2.tasto(0, !a && !b, true, true);
+  barra2.tasto(1, a && !b, true, true);
+  barra2.tasto(2, b && !a, true, true);
+  barra2.scrivi();
+}
+
+// A retrace motion, in direction 2 or 3, asked for by a key of window 17 or
+// its push-button: started when none runs, else the one that runs is
+// stopped. The running bits follow what the host takes: a start it refuses
+// leaves none running, and a stop it refuses leaves the motion running as
+// it was, watched by the axes task, for another press.
+void comando_retrace(int16_t direzione, Bit richiesta, Bit altra) {
+  if (!RichiestaRetrace2 && !RichiestaRetrace3) {
+    if (plcrtrc(direzione) != 0) return;
+    set(richiesta, true);
+    set(altra, false);
+  } else {
+    if (plcrtrc(4) != 0) return;
+    set(RichiestaRetrace2, false);
+    set(RichiestaRetrace3, false);
+  }
+}
+
+// A key of the virtual handwheels: its code, the joystick bit that stands
+// for it, the count it turns and which way.
+struct TastoVolantino {
+  double codice;
+  unsigned joystick;
+  Word conteggio;
+  bool avanti;
+};
+inline constexpr TastoVolantino kTastiVolantino[] = {
+    {301.0, 0, VolantinoVirtuale1, true},
+    {302.0, 8, VolantinoVirtuale1, false},
+    {303.0, 1, VolantinoVirtuale2, true},
+    {304.0, 9, VolantinoVirtuale2, false},
+};
+
+// The key-0x9b sequence of the axes task, idle.
+constexpr uint8_t kRichiestaMdiRiposo = 0, kRichiestaMdiAvvio = 10;
+
+void finestre_retrace_e_volantino() {
+  const double codice = ComandoHmi;
+  const bool automatico = ModoAutomatico != 0;
+  const bool fase1 = mask::has(FaseRetrace, 1), fase2 = mask::has(FaseRetrace, 2);
+
+  // 1. Window 16 is never open.
+  set_bit(FinestreAperte1, 20, false);
+  set_bit(FinestreAbilitate1, 20, true);
+  // 2.
+  tasto_barra(kBarra1, 30, bit(FinestreAperte1, 21), automatico, true);
+  tasto_barra(kBarra1, 31, bit(FinestreAperte1, 22), automatico && ModoCnc56 != 0, true);
+  // 3-5. Window 17 opens on CNC key 0xb3 in automatic, armed, and closes
+  // on -1701 or a reset while the CNC works in automatic.
+  set_bit(FinestreAbilitate1, 21, true);
+  if (automatico && TastoCncB3) {
+    set_bit(FinestreAperte1, 21, true);
+    set(RetraceSchermoAttivo, true);
+  }
+  if (codice == -1701.0 || (CncInLavoro && automatico && TastoReset)) {
+    set_bit(FinestreAperte1, 21, false);
+    set(RetraceSchermoAttivo, false);
+  }
+  // 6. An alarm or a reset disarms it, open or not.
+  if (AllarmeCnc != 0 || reset_outside_retrace() || TastoReset) set(RetraceSchermoAttivo, false);
+  // 7. The retrace motions, only while armed.
+  if (RetraceSchermoAttivo && (codice == -1702.0 || ImpulsoRetrace3))
+    comando_retrace(3, RichiestaRetrace3, RichiestaRetrace2);
+  if (RetraceSchermoAttivo && (codice == -1703.0 || ImpulsoRetrace2))
+    comando_retrace(2, RichiestaRetrace2, RichiestaRetrace3);
+  // 8. The program status, saved only when none is, restored or
+  // forgotten only when one is.
+  if (bit(FinestreAperte1, 21)) {
+    if (codice == -1704.0 && !StatoProgrammaSalvato) {
+      set(RichiestaSalvaStatoProgramma, true);
+      set(RichiestaRipristinoStatoProgramma, false);
+    }
+    if (codice == -1705.0 && StatoProgrammaSalvato) {
+      set(RichiestaRipristinoStatoProgramma, true);
+      set(RichiestaSalvaStatoProgramma, false);
+    }
+    if (codice == -1706.0 && StatoProgrammaSalvato) {
+      set(StatoProgrammaSalvato, false);
+      set(RichiestaSalvaStatoProgramma, false);
+      set(RichiestaRipristinoStatoProgramma, false);
+    }
+  }
+  // 9.
+  const bool retrace = RetraceAbilitato && TecnologiaAttiva != 5;
+  const bool salvato = StatoProgrammaSalvato;
+  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  barra2.tasto(3, fase1 && RichiestaRetrace3, (fase1 || (CncInLavoro && CncInHold)) && retrace, true);
+  barra2.tasto(4, fase2 || RichiestaRetrace2, (fase1 || fase2) && retrace, true);
+  barra2.tasto(5, false, !fase1 && automatico && !salvato, true);
+  barra2.tasto(8, salvato, automatico && salvato, true);
+  barra2.tasto(9, false, automatico && salvato, true);
+  barra2.scrivi();
+
+  // 10. Window 18 follows the handwheel in automatic, in the form of the
+  // head: rewritten on every scan.
+  set_bit(FinestreAbilitate1, 22, true);
+  set_bit(FinestreAbilitate2, 0, true);
+  set_bit(FinestreAperte1, 22, VolantinoInAutomatico && !TestaCoerente);
+  set_bit(FinestreAperte2, 0, VolantinoInAutomatico && TestaCoerente);
+  // 11. Key 0x9b, on a free mailbox only; dropped otherwise.
+  if (codice == -1801.0) post_key_when_free(0x9b);
+  // 12. The held keys of the handwheels (a key and its joystick bit are one
+  // press), then the key-0x9b sequence, started only while it is idle so
+  // that a running sequence does not post its key again.
+  if (bit(FinestreAperte1, 22) || bit(FinestreAperte2, 0)) {
+    const bool joystick = ModoJoystick != 0.0;
+    const uint16_t k = passo_volantino_virtuale(PassoVolantinoVirtuale, DivisoreVolantino);
+    for (const TastoVolantino& t : kTastiVolantino) {
+      const bool premuto = TastoPremuto == t.codice || (joystick && mask::has(DirezioniJoystick, t.joystick));
+      if (!passo_tasto_lento(premuto)) continue;
+      const uint16_t conteggio = static_cast<uint16_t>(t.conteggio);
+      set(t.conteggio, static_cast<int16_t>(t.avanti ? conteggio + k : conteggio - k));
+    }
+    if (codice == 1802.0 && PassoRichiestaMdi == kRichiestaMdiRiposo) set(PassoRichiestaMdi, kRichiestaMdiAvvio);
+  }
+}
+
+// The two carriage groups: the words of their first and second outputs and
+// their two values for the screens.
+struct GruppoCarrelli {
+  UWord primo, secondo;
+  Double valore1, valore2;
+};
+inline constexpr GruppoCarrelli kCarrelli1{CarrelliM77, CarrelliM78, VariabiliCarrelli1_0, VariabiliCarrelli1_1};
+inline constexpr GruppoCarrelli kCarrelli2{CarrelliM87, CarrelliM88, VariabiliCarrelli2_0, VariabiliCarrelli2_1};
+
+// Every carriage of a group on its first output, on neither, or on its
+// second.
+void carrelli(const GruppoCarrelli& g, uint16_t primo, uint16_t secondo) {
+  set(g.primo, primo);
+  set(g.secondo, secondo);
+  set(g.valore1, 0.0);
+  set(g.valore2, 0.0);
+}
+
+// Window 20, the carriages: the four routines with the machine ready, the
+// two groups. The codes act whether the carriages are fitted or not (their
+// keys are only hidden).
+void finestra_carrelli() {
+  const double codice = ComandoHmi;
+  set_bit(FinestreAbilitate1, 24, true);
+  if (codice == -2001.0) set_bit(FinestreAperte1, 24, false);
+  if (bit(FinestreAperte1, 24)) {
+    if (codice == -2002.0 && MacchinaPronta) set(bit_of(RichiesteCncB, 0), true);
+    if (codice == -2003.0 && MacchinaPronta) set(bit_of(RichiesteCncB, 1), true);
+    if (codice == -2004.0) carrelli(kCarrelli1, 0xFFFF, 0);
+    if (codice == -2005.0) carrelli(kCarrelli1, 0, 0);
+    if (codice == -2006.0) carrelli(kCarrelli1, 0, 0xFFFF);
+    if (codice == -2007.0 && MacchinaPronta) set(bit_of(RichiesteCncB, 2), true);
+    if (codice == -2008.0 && MacchinaPronta) set(bit_of(RichiesteCncB, 3), true);
+    if (codice == -2009.0) carrelli(kCarrelli2, 0xFFFF, 0);
+    if (codice == -2010.0) carrelli(kCarrelli2, 0, 0);
+    if (codice == -2011.0) carrelli(kCarrelli2, 0, 0xFFFF);
+  }
+  const bool manuale = ModoManuale != 0;
+  const bool gruppo2 = PresenzaCarrelli2 != 0.0;
+  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  barra2.tasto(10, mask::has(RichiesteCncB, 0), manuale, true);
+  barra2.tasto(11, mask::has(RichiesteCncB, 1), manuale, true);
+  barra2.tasto(12, CarrelliM77 == 0xFFFF, true, true);
+  barra2.tasto(13, CarrelliM77 == 0 && CarrelliM78 == 0, true, true);
+  barra2.tasto(14, CarrelliM78 == 0xFFFF, true, true);
+  barra2.tasto(15, mask::has(RichiesteCncB, 2), manuale, gruppo2);
+  barra2.tasto(16, mask::has(RichiesteCncB, 3), manuale, gruppo2);
+  barra2.tasto(17, CarrelliM87 == 0xFFFF, true, gruppo2);
+  barra2.tasto(18, CarrelliM87 == 0 && CarrelliM88 == 0, true, gruppo2);
+  barra2.tasto(19, CarrelliM88 == 0xFFFF, true, gruppo2);
+  barra2.scrivi();
+}
+
 }  // namespace
 
 // The page to show. A page that the screens left without the home page's
@@ -1240,6 +1536,15 @@ void scelta_pagina() {
       set(ComandoPagina, 0.0);
     }
   }
+}
+
+// The step of the virtual handwheels in counts: the step in axis units, in
+// thousandths, over the host's divisor, truncated toward zero (a step that
+// is no number or out of range gives none); none without a divisor. Its low
+// 16 bits, since the counts wrap.
+uint16_t passo_volantino_virtuale(double passo, uint8_t divisore) {
+  if (divisore == 0) return 0;
+  return static_cast<uint16_t>(to_i32(passo * 1000.0 / divisore));
 }
 
 void PLC_Torlan_Taglio() {

@@ -746,6 +746,40 @@ const Steering kSteering[] = {
     {"CodiceFunzioneEstesa", {1075, 1175, 1076, 1176, 1085, 1185, 1086, 1186, 1301, 1302, 1002}},
     {"ModoCarrelli1Ingressi", {1, 0}},
     {"ModoCarrelli2Ingressi", {1, 0}},
+    // The retrace, handwheel and set-up windows of the screens: their codes
+    // (1802 positive) with the windows open, the retrace armed or running,
+    // the key-0x9b sequence at any step, handwheel steps and divisors that
+    // give no step or a huge one, the held keys and joystick bits, the
+    // limit, range and zone of window 13 that are no number or out of range,
+    // the technology of the sets, the carriages' second group.
+    {"ComandoHmi", {-1301, -1302, -1303, -1401, -1402, -1501, -1502, -1503, -1504, -1701, -1702, -1703, -1704,
+                    -1705, -1706, -1801, 1802, -1802, -2001, -2002, -2004, -2006, -2007, -2009, -2011, kNaN}},
+    {"FinestreAperte1.9", {0, 1}},
+    {"FinestreAperte1.18", {0, 1, 1}},
+    {"FinestreAperte1.19", {0, 1, 1}},
+    {"FinestreAperte1.21", {0, 1, 1}},
+    {"FinestreAperte1.24", {0, 1}},
+    {"RetraceSchermoAttivo", {0, 1, 1}},
+    {"RichiestaRetrace3", {0, 1}},
+    {"ImpulsoRetrace2", {0, 1}},
+    {"ImpulsoRetrace3", {0, 1}},
+    {"TastoCncB3", {0, 1}},
+    {"StatoProgrammaSalvato", {0, 1}},
+    {"ModoCnc56", {0, 1, 1}},
+    {"PassoVolantinoVirtuale", {0.005, -0.001, 70.0, kNaN, 1e308, -1e308}},
+    {"DivisoreVolantino", {0, 1, 3, 255}},
+    {"TastoPremuto", {301, 302, 303, 304, -1, 301.5}},
+    {"ModoJoystick", {0.0, 1.0, kNaN}},
+    {"DirezioniJoystick", {0, 0x1, 0x303, 0xffff}},
+    {"VolantinoVirtuale1", {0, 32767, -32768}},
+    {"PassoRichiestaMdi", {0, 10, 15, 20, 30, 77}},
+    {"DATI_PLC+0x4ba0:d", {3000.0, -5.0, 1e308, -1e308, kNaN}},
+    {"DATI_PLC+0x4ac0:d", {1.0, 2.0, 3.0, 4.0, kNaN, 1e300}},
+    {"ParametroPistaB", {500.0, 20000.0, kNaN, -1e308}},
+    {"SceltaUtensili.8", {0, 1}},
+    {"DATI_PLC+0x4bb8:d", {1.0, kNaN, 1e308}},
+    {"TecnologiaAttiva", {0, 1, 5, 6, 7, 8, -1}},
+    {"PresenzaCarrelli2", {0.0, 1.0, kNaN}},
 };
 
 // Before a scan: each row of the table, three times in four, but for the

@@ -32,7 +32,8 @@ struct Servizio : Pagine {
 // open its lamp is lit and it can only close window 10. Kept as the screens
 // expect it.
 // Bits 1 to 8 and 11 to 14 of set 1, which other sections write on every
-// scan (bits 17 and 25 too: 33685504.0).
+// scan (bits 17 and 25 too: 33685504.0; and windows 16 and 18, bits 20 and
+// 22: 5242880.0).
 constexpr double kAltreSezioni = 31230.0;
 
 TEST_F(Servizio, PageOneTwentyEightKeyZeroComparesTheWholeSet) {
@@ -51,7 +52,8 @@ TEST_F(Servizio, PageOneTwentyEightKeyZeroComparesTheWholeSet) {
       // the panels, the calibration window): those are clear here.
       {"a fraction below bit 15", 32767.5, false, 32767.0 + kFinestra10 - kAltreSezioni},
       {"NaN reads as empty: opens", kNaN, false, kPannello + kFinestra10},
-      {"-1.0 reads as all bits: closes", -1.0, true, 4294967295.0 - kFinestra10 - kAltreSezioni - 33685504.0},
+      {"-1.0 reads as all bits: closes", -1.0, true,
+       4294967295.0 - kFinestra10 - kAltreSezioni - 33685504.0 - 5242880.0},
   };
   set("ModoAzzeramento", 1);  // the gantry window stays open
   page(128.0);
