@@ -23,6 +23,11 @@ bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)
 
 const plc::Bit kVarianteHmi{plc::Area::N_VISPLC, 0x6ce, 1};
 
+// The windows of set 1 whose enabled bits the later sections write 1 on
+// every scan: the milling window (bit 28), the ignition window (bit 29) and
+// window 28 (bit 31).
+constexpr double kSempreAbilitate1 = 268435456.0 + 536870912.0 + 2147483648.0;
+
 // Past the init scans.
 struct Taglio : Plc {
   void SetUp() override {
@@ -46,7 +51,7 @@ TEST_F(Taglio, InitScansResetThePagesAndWindowsAndEndTheCall) {
   h.scan();  // the second init scan
   h.scan();
   EXPECT_EQ(field("SchermateLineaAttive"), 1);
-  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0) << "the main panel enabled, the fraction gone";
+  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0 + kSempreAbilitate1) << "the main panel enabled, the fraction gone";
 }
 
 // Each case shows a page with a technology, then writes the page, the
@@ -127,9 +132,9 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
       {false, 0.0, 1024.5, 1024.0, 1024.0},
       // From -1.0 the sections after the page rewrite their own bits of the
       // set (manual mode, the routine windows, the panels, the calibration
-      // window): each is clear here.
-      {false, 0.0, -1.0, 4261250561.0, 1024.0},
-      {true, 0.0, -1.0, 4261249537.0, 1024.0},
+      // window, the ignition window off page 32): each is clear here.
+      {false, 0.0, -1.0, 3724379649.0, 1024.0},
+      {true, 0.0, -1.0, 3724378625.0, 1024.0},
       {false, 0.5, kNaN, 1024.0, 1024.0},  // the common logic stores its set whole first
   };
   for (const Case& c : cases) {
@@ -140,7 +145,7 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
     set("FinestreAbilitate1", 0.0);
     h.scan();
     EXPECT_EQ(field("FinestreAperte1"), c.open_after);
-    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after);
+    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after + kSempreAbilitate1);
     EXPECT_EQ(field("FinestreAperte1.10"), c.variant ? 0 : 1);
   }
 }
