@@ -1062,10 +1062,13 @@ double secondo_in_piu(double tempo) {
   return centesimi / 100.0;
 }
 
-// The counters of one torch, and its approach option. A limit of 0.0 checks nothing; a count that is
-// no number reaches no limit, until its reset on window 26 clears it. The
-// voltage limit, once the cut is over, sets the arc voltage to 999.0 and
-// counts again from 0.
+// The counters of one torch, and its approach option. A limit of 0.0
+// checks nothing; a count that is no number reaches no limit, until its
+// reset on window 26 clears it. The voltage limit, once the cut is over,
+// sets the arc voltage to 999.0 and counts again from 0: the set point
+// stays so, shown in window 22 and sent on to the height control by the
+// plasma page's trim, until a cut-database record, a marking set, the
+// plasma window's confirm or the first sample of a type-2 cut replaces it.
 void contatori_torcia(const ContatoriTorcia& t) {
   if (SecondPulse && t.accesa) set(t.tempo, secondo_in_piu(t.tempo));
   if (t.avvio) {
