@@ -462,6 +462,28 @@ void screens_retrace(host::Host& h) {
     throw std::runtime_error("screens-retrace: window 17 is not armed with a motion, or window 18 not open");
 }
 
+// The torch counters counting during a cut: plasma2-cut on the
+// torch-selection page with the ignition window open (its values and the
+// presets of the ignition timers taken on every scan), both on-times and the
+// limits checked; the bevel window open in mode 0 with the probe test on,
+// and the grid window open.
+void screens_counters(host::Host& h) {
+  plasma2_cut(h);
+  host::find_field("PaginaHmi")->write(h.shm(), 32.0);
+  host::find_field("FinestreAperte1.29")->write(h.shm(), 1);
+  host::find_field("FinestreAperte2.12")->write(h.shm(), 1);
+  for (const char* f : {"LimiteAccensioniTorcia1", "LimiteAccensioniTorcia2", "LimiteAccensioniTensione1",
+                        "LimiteAccensioniTensione2"})
+    host::find_field(f)->write(h.shm(), 1000.0);
+  host::find_field("SelettoreBevel")->write(h.shm(), 1);
+  host::find_field("TestSondeBevel")->write(h.shm(), 1);
+  host::find_field("FinestreAperte2.15")->write(h.shm(), 1);
+  h.run_for(2.0);
+  if (past_init_scans(h) && (read(h, "FinestreAperte1.29") != 1 || read(h, "FinestreAperte2.7") != 1 ||
+                             read(h, "TempoTorciaAccesa1") == 0.0 || read(h, "TempoTorciaAccesa2") == 0.0))
+    throw std::runtime_error("screens-counters: the ignition or bevel window is not open, or a torch is not counted");
+}
+
 // A waterjet cut on head 1 of type 1 in a part program, one pump of type 0
 // on at high pressure, the second medium before the water: the water on,
 // the supervision inputs present, the remaining path far from the end.
@@ -754,6 +776,8 @@ const Fitting kFittings[] = {
     {"screens-windows", "everything fitted, the technology window open on the home page", screens_windows},
     {"screens-retrace", "plasma-on in automatic: retrace window armed with a motion, handwheel key held",
      screens_retrace},
+    {"screens-counters", "plasma2-cut on page 32, the ignition window open, both torches counted; the bevel window open",
+     screens_counters},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},

@@ -920,11 +920,11 @@ void finestre_retrace_e_volantino();         // retrace, program-status and hand
 void finestra_carrelli();                    // window 20: carriages
 void parametri_plasma_e_ossitaglio() {}      // write-back of the plasma and oxy-fuel windows
 void parametri_waterjet() {}                 // write-back of the waterjet windows
-void finestre_fresa_tecnologia7_accensione() {}  // milling, technology-7 and ignition windows
-void contatori_torce() {}                    // torch counters
-void finestre_assi_inclinazione_valori() {}  // windows 30, 28 and 29
+void finestre_fresa_tecnologia7_accensione();   // milling, technology-7 and ignition windows
+void contatori_torce();                      // torch counters
+void finestre_assi_inclinazione_valori();    // windows 30, 28 and 29
 void finestra_avvio_pompe() {}               // window 36: pump start
-void finestra_bevel_e_compensazione() {}     // window 37: bevel head and axis compensation
+void finestra_bevel_e_compensazione();       // window 37: bevel head and axis compensation
 void barra_di_stato();                       // status bar, indicators, bar commands, refresh; clears ComandoHmi
 
 // The lamp, enabled and visible bits of a key of a key bar.
@@ -1516,6 +1516,338 @@ void finestra_carrelli() {
   barra2.tasto(18, CarrelliM87 == 0 && CarrelliM88 == 0, true, gruppo2);
   barra2.tasto(19, CarrelliM88 == 0xFFFF, true, gruppo2);
   barra2.scrivi();
+}
+
+// ---------------------------------------------------------------------------
+// The milling, technology-7 and ignition windows, the torch counters,
+// windows 30, 28 and 29, and window 37 (the bevel head and the axis
+// compensation).
+
+// The fields of a window written back into their machine variables, in the
+// order of the window's table.
+template <size_t N>
+void scrivi(const Carica (&campi)[N]) {
+  for (const Carica& k : campi)
+    if (!k.tempo_pompa) set(k.variabile, k.campo);
+}
+
+// Window 25, milling: its confirm writes only with the milling technology
+// active (the mode once more at the end); window 31, technology 7: its
+// confirm always writes.
+void finestre_fresa_e_tecnologia7() {
+  const double codice = ComandoHmi;
+  set_bit(FinestreAbilitate1, 28, true);
+  if (codice == -2501.0) set_bit(FinestreAperte1, 28, false);
+  if (codice == -2502.0 && bit(FinestreAperte1, 28)) {
+    set_bit(FinestreAperte1, 28, false);
+    if (TecnologiaAttiva == 5) {
+      scrivi(kFresa);
+      set(V852, CampoEditorHmi(0x4af0));
+    }
+  }
+
+  set_bit(FinestreAbilitate2, 5, true);
+  if (codice == -3101.0) set_bit(FinestreAperte2, 5, false);
+  if (codice == -3102.0 && bit(FinestreAperte2, 5)) {
+    set_bit(FinestreAperte2, 5, false);
+    scrivi(kTecnologia7);
+  }
+}
+
+// The ignition values of window 26, taken on every scan while it is open.
+inline constexpr Carica kAccensione[] = {
+    c(0x4cc0, TempoMaxAccensione), c(0x4cc8, TempoRitentativoAccensione), c(0x4cd0, NumeroTentativiAccensione)};
+
+// A preset the host can run: a number of seconds, not negative. Any other
+// value stays in its variable, and the timer keeps its last preset.
+void carica_tempo(Timer t, double secondi) {
+  if (is_finite(secondi) && secondi >= 0.0) load(t, secondi);
+}
+
+// One form of window 26 open: the counter resets, then the ignition values
+// take effect at once, with the presets of the ignition timers.
+void finestra_accensione_aperta() {
+  const double codice = ComandoHmi;
+  if (codice == -2602.0) {
+    set(AccensioniTorciaHmi1, 0.0);
+    set(AccensioniTensione1, 0.0);
+  }
+  if (codice == -2603.0) set(TempoTorciaAccesa1, 0.0);
+  if (codice == -2604.0) {
+    set(AccensioniTorciaHmi2, 0.0);
+    set(AccensioniTensione2, 0.0);
+  }
+  if (codice == -2605.0) set(TempoTorciaAccesa2, 0.0);
+  scrivi(kAccensione);
+  carica_tempo(TimerRitentativoAccensione, TempoRitentativoAccensione);
+  carica_tempo(TimerMaxAccensione, TempoMaxAccensione);
+}
+
+// Window 26, the ignition window of the torch-selection page, in its form
+// for type-2 torches (set 1) and for type-1 torches (set 2): closed by its
+// button and as soon as page 32 is left; each open form runs its part.
+void finestra_accensione() {
+  set_bit(FinestreAbilitate1, 29, true);
+  set_bit(FinestreAbilitate2, 12, true);
+  if (ComandoHmi == -2601.0 || PaginaHmi != 32.0) {
+    set_bit(FinestreAperte1, 29, false);
+    set_bit(FinestreAperte2, 12, false);
+  }
+  if (bit(FinestreAperte1, 29)) finestra_accensione_aperta();
+  if (bit(FinestreAperte2, 12)) finestra_accensione_aperta();
+}
+
+void finestre_fresa_tecnologia7_accensione() {
+  finestre_fresa_e_tecnologia7();
+  finestra_accensione();
+}
+
+// The counters of a plasma torch: its on-time, its starts with their limit
+// and the starts counted against the voltage limit, its message, and the
+// approach option the screen ticks for it.
+struct ContatoriTorcia {
+  Bit accesa, avvio;
+  Double tempo, accensioni, limite_accensioni, accensioni_tensione, limite_tensione, tensione_arco, tipo;
+  Bit limite_raggiunto, avvicinamento;
+  unsigned scelta_avvicinamento;
+};
+inline constexpr ContatoriTorcia kContatoriTorcia1{
+    .accesa = TorciaOn1, .avvio = AvvioTorcia1,
+    .tempo = TempoTorciaAccesa1, .accensioni = AccensioniTorciaHmi1, .limite_accensioni = LimiteAccensioniTorcia1,
+    .accensioni_tensione = AccensioniTensione1, .limite_tensione = LimiteAccensioniTensione1,
+    .tensione_arco = TensioneArcoPlasma1, .tipo = TipoPlasma1,
+    .limite_raggiunto = LimiteAccensioniRaggiunto1, .avvicinamento = AvvicinamentoTastatura1,
+    .scelta_avvicinamento = 12,
+};
+inline constexpr ContatoriTorcia kContatoriTorcia2{
+    .accesa = TorciaOn2, .avvio = AvvioTorcia2,
+    .tempo = TempoTorciaAccesa2, .accensioni = AccensioniTorciaHmi2, .limite_accensioni = LimiteAccensioniTorcia2,
+    .accensioni_tensione = AccensioniTensione2, .limite_tensione = LimiteAccensioniTensione2,
+    .tensione_arco = TensioneArcoPlasma2, .tipo = TipoPlasma2,
+    .limite_raggiunto = LimiteAccensioniRaggiunto2, .avvicinamento = AvvicinamentoTastatura2,
+    .scelta_avvicinamento = 13,
+};
+
+// One second more of a torch's on-time: minutes in the integer part, the
+// seconds in two decimals, 0.59 carrying into the next minute. Counted in
+// whole hundredths: in floating point the carry slips (2.59 + 0.01 falls
+// just below 2.60, which then shows instead of 3.00). A time that is no
+// number, or beyond twenty million minutes, only advances.
+double secondo_in_piu(double tempo) {
+  if (!(magnitude(tempo) < 2.0e7)) return tempo + 0.01;
+  int32_t centesimi = to_i32(tempo * 100.0 + (tempo < 0.0 ? -0.5 : 0.5)) + 1;
+  if (centesimi % 100 >= 60) centesimi += 40;
+  return centesimi / 100.0;
+}
+
+// The counters of one torch, and its approach option. A limit of 0.0
+// checks nothing; a count that is no number reaches no limit, until its
+// reset on window 26 clears it. The voltage limit, once the cut is over,
+// sets the arc voltage to 999.0 and counts again from 0: the set point
+// stays so, shown in window 22 and sent on to the height control by the
+// plasma page's trim, until a cut-database record, a marking set, the
+// plasma window's confirm or the first sample of a type-2 cut replaces it.
+void contatori_torcia(const ContatoriTorcia& t) {
+  if (SecondPulse && t.accesa) set(t.tempo, secondo_in_piu(t.tempo));
+  if (t.avvio) {
+    set(t.accensioni, t.accensioni + 1.0);
+    set(t.accensioni_tensione, t.accensioni_tensione + 1.0);
+  }
+  if (!TaglioOn && t.limite_tensione != 0.0 && t.accensioni_tensione >= t.limite_tensione) {
+    set(t.tensione_arco, 999.0);
+    set(t.accensioni_tensione, 0.0);
+  }
+  set(t.limite_raggiunto,
+      MacchinaAccesa && t.limite_accensioni != 0.0 && t.accensioni >= t.limite_accensioni && t.tipo != 0.0);
+  set(t.avvicinamento, bit(SceltaUtensili, t.scelta_avvicinamento));
+}
+
+// The counter keys of key bars 2 and 3, each written only while a torch of
+// its process type is fitted; then the counters of both torches and their
+// approach options.
+void contatori_torce() {
+  const int16_t tecnologia = TecnologiaAttiva;
+  const bool abilitato = tecnologia == 1 || tecnologia == 2;
+  const bool visibile = TipoPlasma2 != 0.0;
+  if (TipoPlasma1 == 2.0 || TipoPlasma2 == 2.0) tasto_barra(kBarra2, 26, false, abilitato, visibile);
+  if (TipoPlasma1 == 1.0 || TipoPlasma2 == 1.0) tasto_barra(kBarra3, 20, false, abilitato, visibile);
+  contatori_torcia(kContatoriTorcia1);
+  contatori_torcia(kContatoriTorcia2);
+}
+
+// The three values of window 29, by technology.
+inline constexpr Carica kValoriPlasma[] = {c(0x4e30, V5090), c(0x4e38, V5091), c(0x4e40, V5092)};
+inline constexpr Carica kValoriWaterJet[] = {c(0x4e30, V5019), c(0x4e38, V5094), c(0x4e40, V5093)};
+inline constexpr Carica kValoriTecnologia7[] = {c(0x4e30, V5095), c(0x4e38, V5096), c(0x4e40, V5097)};
+
+// A value of window 29 that must be positive: 20.0 in place of zero, a
+// negative value or no number, and whenever it is forced.
+void valore_predefinito(Double valore, bool forzato) {
+  if (forzato || !(valore > 0.0)) set(valore, 20.0);
+}
+
+// Window 30 (axes 7 and 8, routine B11 and the way to window 28, the retrace
+// of axis 4), window 28, and window 29 (the technology values).
+void finestre_assi_inclinazione_valori() {
+  const double codice = ComandoHmi;
+  set_bit(FinestreAbilitate2, 2, true);
+  tasto_barra(kBarra2, 31, false, AbilitaRetraceAsse4 == 1.0, true);
+  tasto_barra(kBarra3, 19, RichiestaRoutineB11,
+              PresenzaAssi7e8 != 0.0 && AsseAzzerato4 && AsseAzzerato7 && AsseAzzerato8, true);
+  if (codice == -3001.0) set_bit(FinestreAperte2, 2, false);
+  if (codice == -3002.0) {
+    set_bit(FinestreAperte2, 2, false);
+    if (AbilitaRetraceAsse4 == 1.0) set_bit(FinestreAperte1, 31, true);
+  }
+  if (codice == -3003.0) set(RichiestaRoutineB11Hmi, true);
+
+  set_bit(FinestreAbilitate1, 31, true);
+  if (codice == -2801.0 || codice == -2802.0) set_bit(FinestreAperte1, 31, false);
+
+  set_bit(FinestreAbilitate2, 1, true);
+  valore_predefinito(V5091, false);
+  valore_predefinito(V5094, PassoCaricamentoCutDb == 40);
+  valore_predefinito(V5096, false);
+  if (codice == -2901.0 || TecnologiaCambiata) set_bit(FinestreAperte2, 1, false);
+  if (codice == -2902.0) {
+    switch (TecnologiaAttiva) {
+      case 1: case 2: case 6: scrivi(kValoriPlasma); break;
+      case 4: scrivi(kValoriWaterJet); break;
+      case 7: scrivi(kValoriTecnologia7); break;
+      default: break;
+    }
+    set_bit(FinestreAperte2, 1, false);
+  }
+}
+
+// Window 37. The bevel parameters are loaded into the window on the scan on
+// which its mode-0 variant opens.
+bool bevel_parameters = false;
+bool init_bevel_parameters = false;
+inline constexpr Carica kParametriBevel[] = {
+    c(0x4c88, V5730), c(0x4c90, V5731), c(0x4c98, V5732), c(0x4ca0, V5733),
+    c(0x4ca8, V5734), c(0x4cb0, V5736), c(0x4ce0, V5760),
+};
+
+// The grid window (the measuring routines of the compensation) and the
+// compile window (the compensation tables) open and close with their
+// enabled bits.
+void finestra_griglia(bool aperta) {
+  set_bit(FinestreAperte2, 15, aperta);
+  set_bit(FinestreAbilitate2, 15, aperta);
+}
+void finestra_compila(bool aperta) {
+  set_bit(FinestreAperte2, 13, aperta);
+  set_bit(FinestreAbilitate2, 13, aperta);
+}
+
+// A bevel probe for the screen: 1.0 with its contact closed, 2.0 with its
+// output on, else 0.0.
+double stato_sonda(bool contatto, bool uscita) { return contatto ? 1.0 : uscita ? 2.0 : 0.0; }
+
+// The grid holds too many points for its routine: 6000 or more, or a count
+// that is no number.
+bool griglia_eccessiva() { return !(PuntiGrigliaCorA * PuntiGrigliaCorB < 6000.0); }
+
+void finestra_bevel_e_compensazione() {
+  const double codice = ComandoHmi;
+  // 1. The variants follow the bevel switch and the mode.
+  set_bit(FinestreAperte2, 7, SelettoreBevel && ModoBevel == 0);
+  set_bit(FinestreAperte2, 8, SelettoreBevel && ModoBevel == 1);
+  set_bit(FinestreAperte2, 9, SelettoreBevel && ModoBevel == 2);
+  set_bit(FinestreAbilitate2, 7, true);
+  set_bit(FinestreAbilitate2, 8, true);
+  set_bit(FinestreAbilitate2, 9, true);
+
+  // 2. The keys of bars 3 and 4; bar 4 bit 14 has no lamp of its own.
+  Tasti barra3{StatoTastiBarra3, AbilitazioneTastiBarra3, VisibilitaTastiBarra3};
+  barra3.tasto(12, ModoBevel == 0, true, true);
+  barra3.tasto(13, ModoBevel == 1, true, true);
+  barra3.tasto(14, ModoBevel == 2, true, true);
+  barra3.tasto(15, false, true, true);
+  barra3.tasto(16, FaseCalibrazioneBevel1 || FaseCalibrazioneBevel3, !CncInLavoro, true);
+  barra3.tasto(17, TestSondeBevel, true, true);
+  barra3.tasto(18, false, true, true);
+  barra3.scrivi();
+  const bool correzione = AbilitaCorrezioneAssi != 0.0;
+  Tasti barra4{StatoTastiBarra4, AbilitazioneTastiBarra4, VisibilitaTastiBarra4};
+  barra4.tasto(11, false, true, true);
+  barra4.tasto(12, false, true, true);
+  barra4.tasto(13, false, correzione, correzione);
+  barra4.scrivi();
+  set_bit(AbilitazioneTastiBarra4, 14, correzione);
+  set_bit(VisibilitaTastiBarra4, 14, correzione);
+
+  // 3. The active compensation file; with both flags set it is left as it
+  // was.
+  const bool file0 = CorrezioneFile0Attiva, file1 = CorrezioneFile1Attiva;
+  if (file0 && !file1) set(FileCorrezioneHmi, 0.0);
+  if (file1 && !file0) set(FileCorrezioneHmi, 1.0);
+  if (!file0 && !file1) set(FileCorrezioneHmi, 2.0);
+
+  // 4. The mode, the compile window and the bevel switch; the variants close
+  // on the next scan.
+  if (codice == -3711.0) set(ModoBevel, int16_t{0});
+  if (codice == -3712.0) set(ModoBevel, int16_t{1});
+  if (codice == -3713.0) set(ModoBevel, int16_t{2});
+  if (codice == -3714.0) {
+    set(RichiestaRinominaCompila, true);
+    finestra_compila(false);
+  }
+  if (codice == -3715.0) finestra_compila(false);
+  if (codice == -3701.0) {
+    set(SelettoreBevel, false);
+    finestra_griglia(false);
+  }
+
+  // 5. The bevel parameters: loaded as the mode-0 variant opens, written
+  // back by -3702 as the fields stand.
+  const bool variante0 = SelettoreBevel && ModoBevel == 0;
+  init_bevel_parameters = variante0 && !bevel_parameters;
+  bevel_parameters = variante0;
+  if (init_bevel_parameters) carica(kParametriBevel);
+  if (codice == -3702.0) scrivi(kParametriBevel);
+
+  // 6 to 9. The grid window: the alarm of a grid too large for the third
+  // routine holds it shut until a CNC reset; a routine asked for with the
+  // machine ready closes it; the probe test ends in every case.
+  if (GrigliaCompensazioneEccessiva && cnc_reset()) set(GrigliaCompensazioneEccessiva, false);
+  const double routine = CampoEditorHmi(0x4af8);
+  if (codice == -3703.0) {
+    if (routine == 3.0 && griglia_eccessiva()) set(GrigliaCompensazioneEccessiva, true);
+    if (!GrigliaCompensazioneEccessiva) finestra_griglia(true);
+  }
+  if (codice == -3717.0) finestra_griglia(false);
+  if (codice == -3716.0) {
+    if (routine == 1.0 && MacchinaPronta) {
+      set(RichiestaRoutineB8, true);
+      finestra_griglia(false);
+    } else if (routine == 2.0 && MacchinaPronta) {
+      set(RichiestaRoutineB9, true);
+      finestra_griglia(false);
+    } else if (routine == 3.0 && MacchinaPronta) {
+      set(RichiestaRoutineB10, true);
+      finestra_griglia(false);
+    }
+    set(TestSondeBevel, false);
+  }
+
+  // 10. The CNC has run the third routine: the compile window opens.
+  if (RichiestaRoutineB10 && funzione_estesa_in_ciclo(1001)) finestra_compila(true);
+
+  // 11, 12. The probe test and the start of the calibration, dropped by a
+  // CNC reset.
+  if (codice == -3704.0) set(TestSondeBevel, !TestSondeBevel);
+  if (codice == -3705.0) {
+    set(AvvioCalibrazioneBevel, true);
+    set(RichiestaSalvataggioCalibrazione1, false);
+    set(RichiestaSalvataggioCalibrazione2, false);
+  }
+  set(AvvioCalibrazioneBevel, AvvioCalibrazioneBevel && !cnc_reset());
+
+  // 13. The probes for the screen.
+  set(StatoSondaBevel2, stato_sonda(SondaBevel2, UscitaSondaBevel2));
+  set(StatoSondaBevel1, stato_sonda(SondaBevel1, UscitaSondaBevel1));
 }
 
 }  // namespace

@@ -24,9 +24,11 @@ bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)
 const plc::Bit kVarianteHmi{plc::Area::N_VISPLC, 0x6ce, 1};
 
 // The windows of set 1 that the sections after the page enable on every
-// scan: 15 (bit 9), 13, 14, 16, 17, 18 (bits 18 to 22) and 20 (bit 24).
+// scan: 15 (bit 9), 13, 14, 16, 17, 18 (bits 18 to 22), 20 (bit 24), the
+// milling window (bit 28), the ignition window (bit 29) and window 28 (bit
+// 31).
 constexpr double kSempreAbilitate1 = (1u << 9) | (1u << 18) | (1u << 19) | (1u << 20) | (1u << 21) | (1u << 22) |
-                                     (1u << 24);
+                                     (1u << 24) | (1u << 28) | (1u << 29) | (1u << 31);
 
 // Past the init scans.
 struct Taglio : Plc {
@@ -137,9 +139,10 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
       // From -1.0 the sections after the page rewrite their own bits of the
       // set (manual mode, the routine windows, the panels, the calibration
       // window; the gantry window, bit 16, closes outside homing mode; window
-      // 16 never open, window 18 following the handwheel): each is clear here.
-      {false, 0.0, -1.0, 4261250561.0 - 65536.0 - (1u << 20) - (1u << 22), 1024.0},
-      {true, 0.0, -1.0, 4261249537.0 - 65536.0 - (1u << 20) - (1u << 22), 1024.0},
+      // 16 never open, window 18 following the handwheel, the ignition window
+      // off page 32): each is clear here.
+      {false, 0.0, -1.0, 4261250561.0 - 65536.0 - (1u << 20) - (1u << 22) - (1u << 29), 1024.0},
+      {true, 0.0, -1.0, 4261249537.0 - 65536.0 - (1u << 20) - (1u << 22) - (1u << 29), 1024.0},
       {false, 0.5, kNaN, 1024.0, 1024.0},  // the common logic stores its set whole first
   };
   // Windows 10 and 11 (the service and the gantry window) are enabled on
