@@ -8,7 +8,9 @@
 // shares, down to the status bar.
 #include "cutting/cut_database.h"
 #include "link/conventions.h"
+#include "link/numeric.h"
 #include "link/tasks.h"
+#include "parameter_windows.h"
 #include "screens.h"
 #include "shared/ARETPLC.h"
 #include "shared/N_CANCEL.h"
@@ -287,19 +289,19 @@ void tasti_manuali_e_routine_cnc();          // manual keys, CNC routine menu an
 void finestra_gantry() {}                    // gantry window
 void bit_finestra_calibrazione();            // sensor-calibration window bits
 void finestra_sensori_altezza() {}           // window 12: height sensors of the waterjet heads
-void finestra_pompa() {}                     // window 27: pump window of the waterjet page
+void finestra_pompa();                       // window 27: pump window of the waterjet page
 void finestre_impostazione() {}              // windows 13, 14 and 15: two machines, sets, choice A/B
 void finestre_mappatura() {}                 // height-map preparation windows
 void tasti_correzione_altezza() {}           // held keys of the height trim
 void tasti_blocco_tastatura() {}             // sensing-block keys of the height-map windows
 void finestre_retrace_e_volantino() {}       // retrace, program-status and handwheel windows
 void finestra_carrelli() {}                  // window 20: carriages
-void parametri_plasma_e_ossitaglio() {}      // write-back of the plasma and oxy-fuel windows
-void parametri_waterjet() {}                 // write-back of the waterjet windows
+void parametri_plasma_e_ossitaglio();        // write-back of the plasma and oxy-fuel windows
+void parametri_waterjet();                   // write-back of the waterjet windows
 void finestre_fresa_tecnologia7_accensione() {}  // milling, technology-7 and ignition windows
 void contatori_torce() {}                    // torch counters
 void finestre_assi_inclinazione_valori() {}  // windows 30, 28 and 29
-void finestra_avvio_pompe() {}               // window 36: pump start
+void finestra_avvio_pompe();                 // window 36: pump start
 void finestra_bevel_e_compensazione() {}     // window 37: bevel head and axis compensation
 void barra_di_stato();                       // status bar, indicators, bar commands, refresh; clears ComandoHmi
 
@@ -596,6 +598,363 @@ void barra_di_stato() {
     set(TastoPremuto, 0.0);
     repeat = 0;
   }
+}
+
+// Window 27, the parameter windows of plasma, oxy-fuel and waterjet (their
+// closing, panels and write-back) and the pump start window (window 36).
+
+// A time typed on the screen becomes a timer preset only while it is a
+// number of seconds: a negative, NaN or infinite time leaves the preset as it
+// was.
+void carica_tempo(Timer t, double secondi) {
+  if (is_finite(secondi) && secondi >= 0.0) load(t, secondi);
+}
+
+// Window 27, the pump window of the waterjet page: on closing, the presets
+// of the water delay and of the two head-alarm delays.
+void finestra_pompa() {
+  tasto_barra(kBarra1, 28, false, true, PresenzaTestaWj2 != 0.0);
+  set_bit(FinestreAbilitate1, 30, true);
+  if (ComandoHmi == -2701.0) {
+    set_bit(FinestreAperte1, 30, false);
+    carica_tempo(TimerRitardoAcqua, RitardoAcquaWj);
+    carica_tempo(TimerAllarmeTesta1, RitardoAllarmeTesta1Wj);
+    carica_tempo(TimerAllarmeTesta2, RitardoAllarmeTesta2Wj);
+  }
+}
+
+// Window 22 closed in both its forms.
+void chiudi_finestra_plasma() {
+  set_bit(FinestreAperte1, 26, false);
+  set_bit(FinestreAperte2, 10, false);
+}
+
+// The fields of one torch copied into those of the other, while both
+// torches cut together.
+struct CopiaCampo {
+  Double da, a;
+};
+template <size_t N>
+void copia_campi(const CopiaCampo (&copie)[N]) {
+  for (const CopiaCampo& c : copie) set(c.a, static_cast<double>(c.da));
+}
+// Type-2 form: torch 1 takes torch 2's values, but for the arc voltages and
+// the height-control enables.
+inline constexpr CopiaCampo kCopiaTorcia2SuTorcia1[] = {
+    {CampoEditorHmi(0x4d28), CampoEditorHmi(0x4d20)}, {CampoEditorHmi(0x4d38), CampoEditorHmi(0x4d30)},
+    {CampoEditorHmi(0x4d48), CampoEditorHmi(0x4d40)}, {CampoEditorHmi(0x4d58), CampoEditorHmi(0x4d50)},
+    {CampoEditorHmi(0x4d78), CampoEditorHmi(0x4d70)}, {CampoEditorHmi(0x4d88), CampoEditorHmi(0x4d80)},
+    {CampoEditorHmi(0x4d98), CampoEditorHmi(0x4d90)}, {CampoEditorHmi(0x4da8), CampoEditorHmi(0x4da0)},
+    {CampoEditorHmi(0x4db8), CampoEditorHmi(0x4db0)}, {CampoEditorHmi(0x4dd8), CampoEditorHmi(0x4dd0)},
+    {CampoEditorHmi(0x4de8), CampoEditorHmi(0x4de0)},
+};
+// Type-1 form: torch 2 takes torch 1's values.
+inline constexpr CopiaCampo kCopiaTorcia1SuTorcia2[] = {
+    {CampoEditorHmi(0x4d20), CampoEditorHmi(0x4d28)}, {CampoEditorHmi(0x4d30), CampoEditorHmi(0x4d38)},
+    {CampoEditorHmi(0x4d40), CampoEditorHmi(0x4d48)}, {CampoEditorHmi(0x4d50), CampoEditorHmi(0x4d58)},
+    {CampoEditorHmi(0x4d60), CampoEditorHmi(0x4d68)}, {CampoEditorHmi(0x4d70), CampoEditorHmi(0x4d78)},
+    {CampoEditorHmi(0x4d80), CampoEditorHmi(0x4d88)}, {CampoEditorHmi(0x4d90), CampoEditorHmi(0x4d98)},
+};
+
+// The confirmed type-2 form takes effect at once: the pierce times and the
+// timer presets of both torches, and their arc-voltage set-points handed to
+// the height control.
+void conferma_plasma_tipo2() {
+  conferma_parametri(kParametriPlasmaTipo2);
+  set(TempoSfondamento1, TempoSfondamentoPlasma1);
+  carica_tempo(TimerSfondamento1, TempoSfondamento1);
+  tensione_hcs_del_set(TensioneArcoHcsPlasma1, TensioneArcoPlasma1, FattoreTensioneArco1, 5);
+  carica_tempo(TimerBypassArcoOk1, TempoBypassArcoOkPlasma1);
+  carica_tempo(TimerRitardoHcs1, RitardoHcsPlasma1);
+  carica_tempo(TimerSostaSfondamento1, RitardoAltezzaTaglioPlasma1);
+  set(TempoSfondamento2, TempoSfondamentoPlasma2);
+  carica_tempo(TimerSfondamento2, TempoSfondamento2);
+  tensione_hcs_del_set(TensioneArcoHcsPlasma2, TensioneArcoPlasma2, FattoreTensioneArco2, 6);
+  carica_tempo(TimerBypassArcoOk2, TempoBypassArcoOkPlasma2);
+  carica_tempo(TimerRitardoHcs2, RitardoHcsPlasma2);
+  carica_tempo(TimerSostaSfondamento2, RitardoAltezzaTaglioPlasma2);
+}
+
+// The confirmed type-1 form: the pierce times and the presets, with the
+// auxiliary-function times; no set-point.
+void conferma_plasma_tipo1() {
+  conferma_parametri(kParametriPlasmaTipo1);
+  set(TempoSfondamento1, TempoSfondamentoPlasma1);
+  carica_tempo(TimerSfondamento1, TempoSfondamento1);
+  carica_tempo(TimerBypassArcoOk1, TempoBypassArcoOkPlasma1);
+  carica_tempo(TimerRitardoHcs1, RitardoHcsPlasma1);
+  carica_tempo(TimerFunzioneAusiliaria1, TempoFunzioneAusiliaria1);
+  set(TempoSfondamento2, TempoSfondamentoPlasma2);
+  carica_tempo(TimerSfondamento2, TempoSfondamento2);
+  carica_tempo(TimerBypassArcoOk2, TempoBypassArcoOkPlasma2);
+  carica_tempo(TimerRitardoHcs2, RitardoHcsPlasma2);
+  carica_tempo(TimerFunzioneAusiliaria2, TempoFunzioneAusiliaria2);
+}
+
+// The confirmed oxy-fuel window: the check boxes and the fields, then the
+// times and options of the oxy-fuel task and its presets.
+void conferma_ossitaglio() {
+  for (const CasellaParametro& c : kCaselleOssitaglio) set(c.variabile, bit(SceltaUtensili, c.bit) ? 1.0 : 0.0);
+  conferma_parametri(kParametriOssitaglio);
+  set(TempoPreriscaldoOssi, TempoPreriscaldoOssiPar);
+  set(TempoSfondamentoOssi, TempoSfondamentoOssiPar);
+  set(TempoPostTaglioOssi, TempoPostTaglioOssiPar);
+  set(PressioneInizialeOssi, (to_i32(OpzionePressioneInizialeOssi) & 1) != 0);
+  set(ConfermaAccensioneOssi, (to_i32(OpzioneConfermaAccensioneOssi) & 1) != 0);
+  carica_tempo(TimerPreriscaldoAltoOssi, TempoPreriscaldoAltoOssi);
+  carica_tempo(TimerPostTaglioOssi, TempoPostTaglioOssi);
+}
+
+// Windows 22 and 23. A confirm closes its window, also when the technology
+// or the torch types no longer fit and nothing is written.
+void parametri_plasma_e_ossitaglio() {
+  const double codice = ComandoHmi;
+  const int16_t tecnologia = TecnologiaAttiva;
+  const bool plasma = tecnologia == 1 || tecnologia == 2 || tecnologia == 6;
+  set_bit(FinestreAbilitate1, 26, true);
+  set_bit(FinestreAbilitate1, 27, true);
+
+  // Window 22, type-2 form.
+  if (bit(FinestreAperte1, 26) && tecnologia == 6) copia_campi(kCopiaTorcia2SuTorcia1);
+  if (codice == -2201.0) chiudi_finestra_plasma();
+  if (codice == -2202.0 && bit(FinestreAperte1, 26)) {
+    chiudi_finestra_plasma();
+    if ((TipoPlasma1 == 2.0 || TipoPlasma2 == 2.0) && plasma) conferma_plasma_tipo2();
+  }
+
+  // Window 22, type-1 form.
+  if (bit(FinestreAperte2, 10) && tecnologia == 6) copia_campi(kCopiaTorcia1SuTorcia2);
+  if (codice == -2202.0 && bit(FinestreAperte2, 10)) {
+    chiudi_finestra_plasma();
+    if ((TipoPlasma1 == 1.0 || TipoPlasma2 == 1.0) && plasma) conferma_plasma_tipo1();
+  }
+
+  tasto_barra(kBarra2, 21, false, tecnologia == 1 || tecnologia == 6, true);
+  tasto_barra(kBarra2, 22, false, tecnologia == 2, TipoPlasma2 != 0.0);
+  tasto_barra(kBarra2, 23, false, tecnologia == 2 || tecnologia == 6, TipoPlasma2 != 0.0);
+
+  // Window 23.
+  if (codice == -2301.0) set_bit(FinestreAperte1, 27, false);
+  if (codice == -2302.0 && bit(FinestreAperte1, 27)) {
+    set_bit(FinestreAperte1, 27, false);
+    if (tecnologia == 3) conferma_ossitaglio();
+  }
+}
+
+// The bits of the two waterjet windows in FinestreAperte3: type 1 (window
+// 24) in bit 0, its panels in bits 1 to 3; type 2 (window 35) in bit 4, its
+// panels (window 34) in bits 5 to 7.
+constexpr uint32_t kFinestraWaterjetTipo1 = 0x0fu;
+constexpr uint32_t kFinestraWaterjetTipo2 = 0xf0u;
+
+// The head-1 height map started by the screen: only in the height-map mode
+// and while the CNC is not executing.
+void avvio_mappatura_da_hmi() {
+  if (CampoEditorHmi(0x4ad0) == 5.0 && !CncInLavoro) {
+    set(AvvioMappaturaDaHmi, true);
+    set(PassoMappaturaTesta1, uint16_t{0});
+  }
+}
+
+// The pump idle time, in whole seconds of an unsigned word; a field that no
+// word holds (negative, too large, NaN) leaves it as it was.
+void conferma_tempo_pompa_inattiva() {
+  const double secondi = kCampoTempoPompaInattiva;
+  if (secondi >= 0.0 && secondi < 65536.0) set(TempoPompaInattiva, to_u16(secondi));
+}
+
+// The three delays of an order from the row of its fields; an order outside
+// 1 to 6 leaves them.
+void conferma_ritardi(const RitardiSequenza& r) {
+  const Double* riga = riga_ritardi(r);
+  if (riga == nullptr) return;
+  for (unsigned k = 0; k < 3; ++k) set(r.ritardi[k], static_cast<double>(riga[k]));
+}
+
+// -2402, window 24 confirmed (the window closed already): its fields with
+// technology 4 and type 1, and in every case the height map in its mode.
+void conferma_waterjet_tipo1() {
+  if (TecnologiaAttiva == 4 && TipoWaterJet == 1.0) {
+    conferma_parametri(kParametriWaterjetTipo1);
+    conferma_tempo_pompa_inattiva();
+    conferma_parametri(kParametriWaterjetTipo1Dopo);
+    load(TimerPompaInattiva, TempoPompaInattiva);
+  }
+  avvio_mappatura_da_hmi();
+}
+
+// -3502, window 35 confirmed, only with technology 4 and type 2: high
+// pressure and the second medium first, whatever the fields say; the
+// fields, the map and the delays of the two orders.
+void conferma_waterjet_tipo2() {
+  if (TecnologiaAttiva != 4 || TipoWaterJet != 2.0) return;
+  set(AltaPressioneM50, true);
+  set(AvvioConSecondoMezzo, true);
+  set(V1188, 0.0);
+  conferma_parametri(kParametriWaterjetTipo2);
+  conferma_tempo_pompa_inattiva();
+  conferma_parametri(kParametriWaterjetTipo2Dopo);
+  load(TimerPompaInattiva, TempoPompaInattiva);
+  set(kNumeroMappaWaterjetTipo2.variabile, static_cast<double>(kNumeroMappaWaterjetTipo2.campo));
+  avvio_mappatura_da_hmi();
+  conferma_ritardi(kRitardiAvvioWj);
+  conferma_ritardi(kRitardiArrestoWj);
+}
+
+// A type-1 option from its variable: 0.0 neither bit, 1.0 the first, 2.0
+// the second; any other value leaves both.
+void opzione_tipo1(double valore, Bit prima, Bit seconda) {
+  if (valore != 0.0 && valore != 1.0 && valore != 2.0) return;
+  set(prima, valore == 1.0);
+  set(seconda, valore == 2.0);
+}
+
+// The presets of the timed orders of type 2, milliseconds to seconds.
+struct RitardoWj {
+  Timer timer;
+  Double millisecondi;
+};
+inline constexpr RitardoWj kRitardiWj[] = {
+    {TimerRitardoAvvio1, RitardoAvvio1Wj},     {TimerRitardoAvvio2, RitardoAvvio2Wj},
+    {TimerRitardoAvvio3, RitardoAvvio3Wj},     {TimerRitardoArresto1, RitardoArresto1Wj},
+    {TimerRitardoArresto2, RitardoArresto2Wj}, {TimerRitardoArresto3, RitardoArresto3Wj},
+};
+
+// Windows 24, 34 and 35, the type-1 options and the type-2 presets. A
+// confirm is taken only while its window (or one of its panels) is open, so
+// that no stale code writes back the fields of another window; the other
+// codes act whether or not their window is open.
+void parametri_waterjet() {
+  const double codice = ComandoHmi;
+  const bool tipo1 = TipoWaterJet == 1.0;
+  const bool tipo2 = TipoWaterJet == 2.0;
+  const double modo = CampoEditorHmi(0x4ad0);
+  const double pressione = CampoEditorHmi(0x4ad8);
+  // 1 to 4.
+  set_bits(FinestreAbilitate3, kFinestraWaterjetTipo1, tipo1 ? kFinestraWaterjetTipo1 : 0u);
+  set_bits(FinestreAbilitate3, kFinestraWaterjetTipo2, tipo2 ? kFinestraWaterjetTipo2 : 0u);
+  const bool correzione = AbilitaCorrezioneAltezzaWj1 != 0.0;
+  tasto_barra(kBarra3, 0, false, true, true);
+  tasto_barra(kBarra3, 1, false, correzione, true);
+  tasto_barra(kBarra3, 2, false, correzione, true);
+  tasto_barra(kBarra3, 3, false, correzione, true);
+  tasto_barra(kBarra3, 4, false, true, true);
+  tasto_barra(kBarra4, 8, false, modo == 5.0 && AbilitaMappatura > 0.0, true);
+  tasto_barra(kBarra4, 9, false, AbilitaMappatura > 0.0, true);
+  if (modo == 5.0 && CampoEditorHmi(0x4ac8) == 2.0) set(CampoEditorHmi(0x4ac8), 1.0);
+
+  // 5. The codes.
+  if (codice == -2401.0) set_bits(FinestreAperte3, 0x0fu, 0u);
+  if (codice == -3501.0) set_bits(FinestreAperte3, 0xf0u, 0u);
+  if (codice == -2403.0) {
+    if (pressione == 0.0) set_bits(FinestreAperte3, 0x0eu, 0x02u);
+    if (pressione == 1.0) set_bits(FinestreAperte3, 0x0eu, 0x04u);
+    if (pressione == 2.0) set_bits(FinestreAperte3, 0x0eu, 0x08u);
+  }
+  if (codice == -2405.0) set_bit(FinestreAperte1, 30, true);
+  if (codice == -3403.0) {
+    if (pressione == 1.0) set_bit(FinestreAperte3, 7, true);
+    set_bits(FinestreAperte3, 0x60u, 0u);
+  }
+  if (codice == -3401.0) set_bits(FinestreAperte3, 0xe0u, 0x20u);
+  if (codice == -3402.0) set_bits(FinestreAperte3, 0xe0u, 0x40u);
+  if (codice == -2404.0) set_bits(FinestreAperte3, 0x0fu, 0x01u);
+  if (codice == -3503.0) set_bits(FinestreAperte3, 0xf0u, 0x10u);
+  if (codice == -2402.0 && (bitset::bits(FinestreAperte3) & kFinestraWaterjetTipo1) != 0) {
+    set_bits(FinestreAperte3, 0x0fu, 0u);
+    conferma_waterjet_tipo1();
+  }
+  if (codice == -3502.0 && (bitset::bits(FinestreAperte3) & kFinestraWaterjetTipo2) != 0) {
+    set_bits(FinestreAperte3, 0xf0u, 0u);
+    conferma_waterjet_tipo2();
+  }
+
+  // 6, 7.
+  const bool waterjet = TecnologiaAttiva == 4;
+  if (waterjet && tipo2)
+    for (const RitardoWj& r : kRitardiWj) carica_tempo(r.timer, r.millisecondi / 1000.0);
+  if (waterjet && tipo1) {
+    opzione_tipo1(V839, BassaPressioneM50, AltaPressioneM50);
+    opzione_tipo1(V838, OpzioneAvvioMezzo, AvvioConSecondoMezzo);
+  }
+
+  // 8.
+  tasto_barra(kBarra2, 24, false, CampoEditorHmi(0x4ac8) == 1.0, true);
+  tasto_barra(kBarra2, 25, false, CampoEditorHmi(0x4ad0) == 3.0, true);
+  tasto_barra(kBarra4, 10, false, CampoEditorHmi(0x4ad0) != 5.0, true);
+}
+
+// A high-pressure pump as the pump start window follows it.
+struct PompaAvvio {
+  Bit avvio, pronta, arresto, allarmi, testa_attiva, non_disponibile;
+  Word ritardo;
+  Double tempo_avvio, fondo_scala, pressione, campo;
+  double arresta, avvia, salta;  // the window's codes
+};
+inline constexpr PompaAvvio kPompaAvvio1{
+    AvvioPompa1, PompaPronta1, ArrestoPompa1, AllarmiPompa1, TestaWj1Attiva, Pompa1NonDisponibile,
+    RitardoAvvioPompa1, TempoAvvioPompa1, FondoScalaTrasduttorePompa1, PressionePompa1, CampoEditorHmi(0x4e48),
+    -3601.0, -3602.0, -3603.0,
+};
+inline constexpr PompaAvvio kPompaAvvio2{
+    AvvioPompa2, PompaPronta2, ArrestoPompa2, AllarmiPompa2, TestaWj2Attiva, Pompa2NonDisponibile,
+    RitardoAvvioPompa2, TempoAvvioPompa2, FondoScalaTrasduttorePompa2, PressionePompa2, CampoEditorHmi(0x4e50),
+    -3611.0, -3612.0, -3613.0,
+};
+
+// A pump that is on and not stopped but not yet ready keeps the window open.
+bool pompa_in_avvio(const PompaAvvio& p) { return !p.pronta && !p.arresto && PompaOn; }
+
+// The start delay: its preset in whole seconds (held within the word) while
+// it reloads, else one second less on each second pulse, down to 0; the
+// field shows it, or the pressure where a transducer is fitted.
+void ritardo_avvio(const PompaAvvio& p, bool ricarica) {
+  if (ricarica) set(p.ritardo, sat_i16(p.tempo_avvio));
+  else if (SecondPulse && p.ritardo > 0) set(p.ritardo, static_cast<int16_t>(p.ritardo - 1));
+  set(p.campo, p.fondo_scala == 0.0 ? static_cast<double>(p.ritardo) : static_cast<double>(p.pressione));
+}
+
+// The window's codes of a pump: the stop (both pumps), a pump held stopped
+// while its head is inactive or the pump unavailable, the start, the skip of
+// the delay, and a start undone in feed hold.
+void comandi_pompa(const PompaAvvio& p, double codice) {
+  if (codice == p.arresta) {
+    set(ArrestoPompa1, true);
+    set(ArrestoPompa2, true);
+    set(PompaOn, false);
+  }
+  if (!p.testa_attiva || p.non_disponibile) set(p.arresto, true);
+  if (codice == p.avvia) {
+    set(p.avvio, true);
+    set(PompaOn, true);
+  }
+  if (codice == p.salta) set(p.ritardo, int16_t{0});
+  if (CncInHold) set(p.avvio, false);
+}
+
+// Window 36, the pump start window.
+void finestra_avvio_pompe() {
+  const double codice = ComandoHmi;
+  const PompaAvvio& p1 = kPompaAvvio1;
+  const PompaAvvio& p2 = kPompaAvvio2;
+  // 1, 2.
+  set_bit(FinestreAperte2, 6,
+          MacchinaAccesa && TecnologiaAttiva == 4 && (pompa_in_avvio(p1) || pompa_in_avvio(p2)));
+  set_bit(FinestreAbilitate2, 6, true);
+  const bool pompa2 = DuePompe != 0.0 && TipoPompa2 != 0.0;
+  tasto_barra(kBarra3, 6, p1.avvio, !p1.allarmi && p1.testa_attiva && !p1.pronta, true);
+  tasto_barra(kBarra3, 7, false, p1.avvio, true);
+  tasto_barra(kBarra3, 8, false, !p1.avvio, true);
+  tasto_barra(kBarra3, 9, p2.avvio, !p2.allarmi && p2.testa_attiva && !p2.pronta, pompa2);
+  tasto_barra(kBarra3, 10, false, p2.avvio, pompa2);
+  tasto_barra(kBarra3, 11, false, true, pompa2);
+  // 3, 4. Pump 1 counts only while started, without a transducer and with
+  // the pumps on.
+  ritardo_avvio(p1, !p1.avvio || p1.fondo_scala != 0.0 || !PompaOn);
+  comandi_pompa(p1, codice);
+  // 5, 6. Pump 2 counts while started.
+  ritardo_avvio(p2, !p2.avvio);
+  comandi_pompa(p2, codice);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 const plc::Bit kVarianteHmi{plc::Area::N_VISPLC, 0x6ce, 1};
+// Windows 22, 23 and 27, enabled on every scan after the page.
+constexpr double kParametri = 67108864.0 + 134217728.0 + 1073741824.0;
 
 // Past the init scans.
 struct Taglio : Plc {
@@ -44,7 +46,9 @@ TEST_F(Taglio, InitScansResetThePagesAndWindowsAndEndTheCall) {
   h.scan();  // the second init scan
   h.scan();
   EXPECT_EQ(field("SchermateLineaAttive"), 1);
-  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0) << "the main panel enabled, the fraction gone";
+  // The main panel enabled, and windows 22, 23 and 27 (bits 26, 27, 30),
+  // which are enabled on every scan.
+  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0 + kParametri) << "the fraction gone";
 }
 
 // Each case shows a page with a technology, then writes the page, the
@@ -138,7 +142,7 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
     set("FinestreAbilitate1", 0.0);
     h.scan();
     EXPECT_EQ(field("FinestreAperte1"), c.open_after);
-    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after);
+    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after + kParametri);
     EXPECT_EQ(field("FinestreAperte1.10"), c.variant ? 0 : 1);
   }
 }
