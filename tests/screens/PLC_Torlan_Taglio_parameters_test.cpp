@@ -727,6 +727,26 @@ TEST_F(AvvioPompe, PumpOneCountsDownOnceASecondFromItsStartTimeAndStopsAtZero) {
   EXPECT_EQ(delay(1), 0);
 }
 
+// The start time reloads in whole seconds held within the word: a time
+// that no word holds gives its nearest end, a NaN 0; a negative delay is
+// not counted further down.
+TEST_F(AvvioPompe, TheStartTimeReloadsWithinTheWord) {
+  struct Case {
+    double time;
+    int reloaded;
+  } cases[] = {{7.9, 7}, {70000.0, 32767}, {1e300, 32767}, {kNaN, 0}, {-3.5, -3}, {-1e300, -32768}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    h.set(plc::TempoAvvioPompa1, c.time);
+    h.scan();
+    EXPECT_EQ(delay(1), c.reloaded);
+  }
+  h.force(named("AvvioPompa1"), 1);
+  next_second();
+  next_second();
+  EXPECT_EQ(delay(1), -32768);
+}
+
 TEST_F(AvvioPompe, APumpStartedWithATransducerShowsItsPressure) {
   h.set(plc::FondoScalaTrasduttorePompa1, 400.0);
   set("PressionePompa1", 123.5);
