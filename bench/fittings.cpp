@@ -328,6 +328,38 @@ void waterjet_pumps(host::Host& h) {
   h.scans(400);
 }
 
+// wj-pumps with the waterjet page shown: the lamps of the pumps, the water,
+// the second medium and the pressure level on every scan.
+void waterjet_page(host::Host& h) {
+  waterjet_pumps(h);
+  host::find_field("PaginaHmi")->write(h.shm(), 8.0);
+  h.scans(2);
+  if (past_init_scans(h) && !read(h, "StatoTastiPagina.0"))
+    throw std::runtime_error("waterjet-page: the pump key is not lit with the pumps on and ready");
+}
+
+// The gantry window open in homing mode on service page 512, with the gantry
+// offset file, both option boxes ticked and the machine on and ready: its
+// fields loaded, its flags and the gantry keys of key bar 1 written on
+// every scan.
+void gantry_window(host::Host& h) {
+  h.set(plc::TipoGantry, 2.0);
+  machine_on(h);
+  for (const char* f : {"ModoAzzeramento", "AsseAzzerato1", "ConsensoProcesso", "Ingresso7", "IngressoEsterno1"})
+    h.force(*host::find_field(f), 1);
+  h.scans(10);
+  h.force(*host::find_field("ResetCnc"), 1, 1);
+  h.scans(2);
+  host::find_field("PaginaHmi")->write(h.shm(), 512.0);
+  host::find_field("ComandoPagina")->write(h.shm(), -101.0);
+  h.scan();
+  host::find_field("SceltaUtensili")->write(h.shm(), 192.0);
+  h.scans(2);
+  if (past_init_scans(h) && (!read(h, "FinestreAperte1.16") || !read(h, "ComandoGantryHmi") ||
+                             !read(h, "AbilitazioneTastiBarra1.25")))
+    throw std::runtime_error("gantry-window: the gantry window is not open with its keys enabled");
+}
+
 // A waterjet machine with pump 1 of type 1, with its transducer at working
 // pressure and its piston stroking, and pump 2 of type 3 with its control on
 // and its lamp blinking, both heads active, the pumps started by M70 and by
@@ -371,6 +403,43 @@ void screens(host::Host& h) {
   h.set(plc::ModoJogB8, int16_t{1});
   plasma_on(h);
   host::find_field("TastoPremutoComune")->write(h.shm(), 102.0);
+}
+
+// plasma-on in manual with the axes homed, the CNC routine menu and window 4
+// open on the screen, the technology-7 key held: the manual and routine keys,
+// the panels, the tool times and the held key's adjustment on every scan.
+void screens_routines(host::Host& h) {
+  h.set(plc::ModoManuale, int16_t{1});
+  plasma_on(h);
+  for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
+  h.scans(2);
+  host::find_field("ComandoHmi")->write(h.shm(), -101.0);
+  h.scan();
+  host::find_field("ComandoHmi")->write(h.shm(), -202.0);
+  h.scan();
+  host::find_field("TastoPremuto")->write(h.shm(), 105.0);
+  if (past_init_scans(h) && (host::find_field("MenuRoutineCnc")->read(h.shm()) != 1.0 ||
+                             host::find_field("FinestreComandoCnc")->read(h.shm()) != 2.0))
+    throw std::runtime_error("screens-routines: the menu and window 4 are not open");
+}
+
+// The machine-line screens on the home page of a machine with everything
+// fitted (waterjet type 2), the technology window open with a plasma box
+// and a waterjet box ticked: the boxes evaluated on every scan without a
+// choice, the home and technology keys written; the parameter window of the
+// waterjet opened and loaded once before, from the home page.
+void screens_windows(host::Host& h) {
+  full(h, 2.0);
+  h.run_for(1.0);  // past the init scans (the init-scan rows never are)
+  h.set(plc::TecnologiaAttiva, int16_t{4});
+  host::find_field("PaginaHmi")->write(h.shm(), 1.0);
+  host::find_field("ComandoPagina")->write(h.shm(), -106.0);
+  h.scan();
+  host::find_field("FinestreAperte1.0")->write(h.shm(), 1);
+  host::find_field("SceltaUtensili")->write(h.shm(), 5.0);
+  h.scans(3);
+  if (past_init_scans(h) && (read(h, "FinestreAperte1.0") != 1 || read(h, "FinestreAperte3.4") != 1))
+    throw std::runtime_error("screens-windows: the technology or the waterjet window is not open");
 }
 
 // A waterjet cut on head 1 of type 1 in a part program, one pump of type 0
@@ -688,6 +757,8 @@ const Fitting kFittings[] = {
     {"wj2-cut", "waterjet type 2 cutting on head 1 after its start order", waterjet2_cut},
     {"cnc-waiting", "plasma-on, every CNC request, an MDI line and a status save waiting", cnc_waiting},
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
+    {"screens-routines", "plasma-on in manual, the routine menu and window 4 open, a held key", screens_routines},
+    {"screens-windows", "everything fitted, the technology window open on the home page", screens_windows},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},
@@ -696,6 +767,8 @@ const Fitting kFittings[] = {
     {"milling", "a milling machine, its spindle running with the coolant on", milling},
     {"plasma2-cut", "plasma, two torches of process type 2, both cutting under the height control", plasma2_cut},
     {"plasma-page", "plasma2-cut on the plasma page, the screen trimming torch 1 every scan", plasma_page},
+    {"waterjet-page", "wj-pumps on the waterjet page, its lamps every scan", waterjet_page},
+    {"gantry-window", "page 512 in homing mode, the gantry window open with both boxes ticked", gantry_window},
     {"hqc", "plasma with an HQC power source: its records every scan, its status polled", hqc},
     {"cutdb-waiting", "plasma-on, a cut-database record request waiting on a busy console", cutdb_waiting},
     {"marking", "plasma-on, a marking switch re-applying its set, never confirmed", marking},

@@ -31,8 +31,7 @@ bool number(const std::string& w, double& v) {
 }
 }  // namespace
 
-bool Bridge::check(const std::vector<std::string>& w, std::string& error) {
-  error = "a peer step is: cnc peer status MASK | request 0|1 | limit V | sends INDEX V | freeze | thaw | fail-reads 0|1";
+bool Bridge::check(const std::vector<std::string>& w) {
   double v = 0, i = 0;
   if (w.size() == 1) return w[0] == "freeze" || w[0] == "thaw";
   if (w.size() == 2 && (w[0] == "request" || w[0] == "fail-reads")) return w[1] == "0" || w[1] == "1";

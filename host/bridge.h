@@ -37,7 +37,7 @@ class Bridge : public Peripheral {
 
   // A scenario's setting of the peer (cnc peer ...): status MASK, request
   // 0|1, limit V, sends INDEX V, freeze, thaw, fail-reads 0|1.
-  static bool check(const std::vector<std::string>& words, std::string& error);
+  static bool check(const std::vector<std::string>& words);
   void apply(const std::vector<std::string>& words);
 
   // Two bridges wired together: each reads what the other last wrote.

@@ -40,7 +40,8 @@ FileServices::FileServices(Host& host) : Peripheral(host) {
     fs::create_directories(sandbox_);
   }
 
-  serve("get_path_root_cnc", [this](const Call&) { return Reply{0, 0, root_path.c_str()}; });
+  serve("get_path_root_cnc",
+        [this](const Call&) { return Reply{0, 0, root_missing ? nullptr : root_path.c_str()}; });
   serve("IOPLCWriteFile", [this](const Call& c) {
     Operation op;
     op.kind = Operation::Write;

@@ -26,6 +26,7 @@ class FileServices : public Peripheral {
   std::optional<int16_t> result;   // EsitoIoplc of every completion instead of the real one
   bool failed_writes_write_nothing = false;  // a write that `result` fails leaves the file alone
   std::string root_path = "C:\\CNC";  // get_path_root_cnc
+  bool root_missing = false;          // get_path_root_cnc answers a null text
   std::vector<std::string> programs_started;
   std::map<std::string, int> programs_running;  // name -> scans it still runs
   int16_t cnc_language = 0;  // answer of IOPLCReadCNCLanguage

@@ -230,11 +230,7 @@ void PowerSources::before_scan() {
   if (xpr_refresh) host_.set(plc::XprInfoRefresh, true);
 }
 
-bool PowerSources::check(const std::vector<std::string>& w, std::string& error) {
-  error = "an HQC step is: cnc hqc NODE fit | error CODE | rx RESULT | status V | value V | marking N | marking never,"
-          " cnc hqc coe latency N | fail N | never | normal | release-refuse N | sticky | afresh,"
-          " cnc hqc xpr NODE fit | status V | info V | arc V | fail index|status|info|arc|control RESULT"
-          " | result COMMAND SUBINDEX V, cnc hqc xpr refresh 0|1, cnc hqc xpr command N, or cnc hqc user-double N V";
+bool PowerSources::check(const std::vector<std::string>& w) {
   if (!w.empty() && w[0] == "xpr") return check_xpr(w);
   return check_hqc(w);
 }

@@ -102,7 +102,7 @@ class PowerSources : public Peripheral {
   // reads it), and for an XPR300: "xpr NODE fit", "xpr NODE status|info|arc
   // V", "xpr NODE fail SERVICE RESULT", "xpr NODE result COMMAND SUBINDEX V",
   // "xpr refresh 0|1", "xpr command N" (the console's command number).
-  static bool check(const std::vector<std::string>& words, std::string& error);
+  static bool check(const std::vector<std::string>& words);
   void apply(const std::vector<std::string>& words);
   void before_scan() override;
 

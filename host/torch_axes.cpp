@@ -146,9 +146,7 @@ void TorchAxes::play(int number, Axis& a) {
   host_.set(f.campione, hcs ? a.sample : 10000.0);
 }
 
-bool TorchAxes::check(const std::vector<std::string>& w, std::string& error) {
-  error = "a torch-axis step is: cnc torch 5|6 fit | at P | limits PARK END | reference R | sheet P | sheet none |"
-          " sample V | collision on|off | refuse N | confirm N|never | unhomed";
+bool TorchAxes::check(const std::vector<std::string>& w) {
   if (w.size() < 2 || (w[0] != "5" && w[0] != "6")) return false;
   const std::string& what = w[1];
   double v = 0, v2 = 0;

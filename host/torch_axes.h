@@ -56,7 +56,7 @@ class TorchAxes : public Peripheral {
   // reference R, sheet P | sheet none, sample V, collision on|off,
   // refuse N, confirm N|never, unhomed. check() tells whether the words are
   // one; apply() applies them.
-  static bool check(const std::vector<std::string>& words, std::string& error);
+  static bool check(const std::vector<std::string>& words);
   void apply(const std::vector<std::string>& words);
 
   void before_scan() override;

@@ -11,10 +11,23 @@ fi
 echo "== build/bin/plcrun $*"
 status=0
 build/bin/plcrun "$@" || status=$?
-cat <<'HOW'
+# The next scenario to try: the one after this one among the examples.
+ran=""
+for a in "$@"; do
+  case "$a" in *.scn) ran="$a" ;; esac
+done
+mapfile -t all < <(ls examples/*.scn examples/*/*.scn | LC_ALL=C sort)
+next="${all[0]}"
+for i in "${!all[@]}"; do
+  if [ "${all[$i]}" = "${ran#./}" ]; then
+    next="${all[$(( (i + 1) % ${#all[@]} ))]}"
+  fi
+done
+cat <<HOW
 
-Another scenario:  bash scripts/run.sh examples/timers.scn
+Another scenario:  bash scripts/run.sh $next
               or:  build/bin/plcrun [--machine FILE] [--image FILE] SCENARIO
-Scenarios are in examples/; the language is in docs/scenarios.md.
+Scenarios are in examples/ (docs/scenarios.md lists them); the language is in
+docs/scenarios.md. Under wine: WINEDEBUG=-all wine build/windows/bin/plcrun.exe SCENARIO
 HOW
 exit $status

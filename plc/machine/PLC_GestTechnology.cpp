@@ -6,6 +6,7 @@
 // the axes and process tasks, so they see a technology selected in this scan.
 #include "link/conventions.h"
 #include "link/tasks.h"
+#include "technology.h"
 #include "shared/N_VERRE.h"
 #include "shared/usage_counters.h"
 
@@ -122,11 +123,15 @@ void add_path(Double length, double motion) {
 
 }  // namespace
 
+bool tecnologia_selezionabile(int16_t tecnologia) {
+  for (const Selection& s : kSelections)
+    if (tecnologia == s.tecnologia) return s.fitted > 0.0;
+  return false;
+}
+
 void PLC_GestTechnology() {
   // 1. Selection by function 20, in or out of cycle, on every scan of it.
-  if (funzione(20))
-    for (const Selection& s : kSelections)
-      if (ParametroFunzione == s.tecnologia && s.fitted > 0.0) set(TecnologiaAttiva, s.tecnologia);
+  if (funzione(20) && tecnologia_selezionabile(ParametroFunzione)) set(TecnologiaAttiva, ParametroFunzione);
 
   // 2. A change of technology, for one scan.
   set(TecnologiaCambiata, TecnologiaAttiva != TechnologyPrev);

@@ -164,22 +164,9 @@ void passo_jog() {
   set(PassoJogVisualizzato, PassoJog / 1000.0);
 }
 
-// A group of common soft keys: the lamp, enabled and visible bit of each key
-// k, written into the three sets together once the group is complete.
-struct TastiComuni {
-  uint32_t gruppo = 0, spie = 0, abilitati = 0, visibili = 0;
-  void tasto(unsigned k, bool spia, bool abilitato, bool visibile) {
-    const uint32_t b = 1u << k;
-    gruppo |= b;
-    if (spia) spie |= b;
-    if (abilitato) abilitati |= b;
-    if (visibile) visibili |= b;
-  }
-  void scrivi() const {
-    set_bits(StatoTastiComuni, gruppo, spie);
-    set_bits(AbilitazioneTastiComuni, gruppo, abilitati);
-    set_bits(VisibilitaTastiComuni, gruppo, visibili);
-  }
+// A group of common soft keys 0 to 26.
+struct TastiComuni : Tasti {
+  TastiComuni() : Tasti{StatoTastiComuni, AbilitazioneTastiComuni, VisibilitaTastiComuni} {}
 };
 
 // 9. Soft keys 24 to 26.

@@ -8,14 +8,17 @@
 // shares, down to the status bar.
 #include "cutting/cut_database.h"
 #include "link/conventions.h"
+#include "link/masks.h"
 #include "link/numeric.h"
 #include "link/tasks.h"
+#include "machine/technology.h"
 #include "parameter_windows.h"
 #include "screens.h"
 #include "shared/ARETPLC.h"
 #include "shared/N_CANCEL.h"
 #include "shared/N_IOSIGNAL.h"
 #include "shared/N_VERRE.h"
+#include "shared/N_XIN.h"
 #include "shared/N_XOUT.h"
 #include "shared/usage_counters.h"
 
@@ -53,17 +56,185 @@ bool pagina_di_processo(double pagina) {
   return pagina == 2.0 || pagina == 4.0 || pagina == 8.0 || pagina == 16.0 || pagina == 64.0;
 }
 
+// The cut-database link, switched from the home page.
+constexpr Bit kLinkCutDb = bit_of(CutDbCommandWord, 0);
+
+bool tecnologia_plasma(int16_t tecnologia) { return tecnologia == 1 || tecnologia == 2 || tecnologia == 6; }
+
+// The parameter windows of the processes, opened from the home page: the
+// open bit of each.
+struct Finestra {
+  Double insieme;
+  unsigned bit;
+};
+enum FinestraParametri : unsigned { Plasma2, Plasma1, Ossi, WaterJet1, WaterJet2, Fresa, Tecnologia7 };
+inline constexpr Finestra kFinestreParametri[] = {
+    {FinestreAperte1, 26}, {FinestreAperte2, 10}, {FinestreAperte1, 27}, {FinestreAperte3, 0},
+    {FinestreAperte3, 4},  {FinestreAperte1, 28}, {FinestreAperte2, 5},
+};
+
+// A set of parameter windows, one bit per window.
+template <class... F>
+consteval uint8_t finestre(F... f) {
+  return static_cast<uint8_t>(((1u << f) | ...));
+}
+
+// Opens window f and closes the parameter windows of the set.
+void apri_parametri(FinestraParametri f, uint8_t chiuse) {
+  set_bit(kFinestreParametri[f].insieme, kFinestreParametri[f].bit, true);
+  for (unsigned g = 0; g < sizeof kFinestreParametri / sizeof kFinestreParametri[0]; ++g)
+    if ((chiuse >> g) & 1u) set_bit(kFinestreParametri[g].insieme, kFinestreParametri[g].bit, false);
+}
+
+// One edit field loaded from a machine variable (the forms of milling and of
+// technology 7; the others are in parameter_windows.h).
+struct Carica {
+  Double campo;
+  Double variabile;
+};
+consteval Carica c(uint32_t campo, Double variabile) { return {CampoEditorHmi(campo), variabile}; }
+
+template <size_t N>
+void carica(const Carica (&campi)[N]) {
+  for (const Carica& k : campi) set(k.campo, static_cast<double>(k.variabile));
+}
+
+inline constexpr Carica kFresa[] = {
+    c(0x4af0, V852), c(0x4cf0, V841), c(0x4cf8, V842), c(0x4d08, V844), c(0x4d10, V849),
+    c(0x4d18, V850), c(0x4d20, V851), c(0x4d28, V855), c(0x4d30, V853), c(0x4d38, V854),
+};
+inline constexpr Carica kTecnologia7[] = {
+    c(0x4cf0, ScalaGrezzaMappa2), c(0x4cf8, ScalaMappa2), c(0x4d00, FiltroMappa2), c(0x4d08, V1208),
+    c(0x4d10, V1209), c(0x4d18, V1210), c(0x4d20, V1211), c(0x4d28, V1212),
+};
+
+// Code -106 of the home page: the parameter window of the active process
+// opens and takes the present values of its machine variables. With one
+// torch of each process type both plasma blocks run and the second wins. A
+// technology without a window of its own (0, or waterjet of another type)
+// opens none and closes none.
+void finestre_parametri() {
+  const int16_t t = TecnologiaAttiva;
+  if ((TipoPlasma1 == 2.0 || TipoPlasma2 == 2.0) && tecnologia_plasma(t)) {
+    apri_parametri(Plasma2, finestre(Ossi, Fresa, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
+    carica_parametri(kParametriPlasmaTipo2);
+  }
+  if ((TipoPlasma1 == 1.0 || TipoPlasma2 == 1.0) && tecnologia_plasma(t)) {
+    apri_parametri(Plasma1, finestre(Plasma2, Ossi, Fresa, WaterJet1, WaterJet2, Tecnologia7));
+    carica_parametri(kParametriPlasmaTipo1);
+  }
+  if (t == 3) {
+    apri_parametri(Ossi, finestre(Plasma2, Fresa, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
+    set_bit(SceltaUtensili, 9, OpzionePressioneInizialeOssi != 0.0);
+    set_bit(SceltaUtensili, 10, OpzioneConfermaAccensioneOssi != 0.0);
+    set_bit(SceltaUtensili, 11, AbilitaSelezioneStazioniOssi != 0.0);
+    carica_parametri(kParametriOssitaglio);
+  }
+  if (t == 4 && TipoWaterJet == 1.0) {
+    apri_parametri(WaterJet1, finestre(WaterJet2, Plasma2, Ossi, Fresa, Tecnologia7, Plasma1));
+    carica_parametri(kParametriWaterjetTipo1);
+  }
+  if (t == 4 && TipoWaterJet == 2.0) {
+    apri_parametri(WaterJet2, finestre(WaterJet1, Plasma2, Ossi, Fresa, Tecnologia7, Plasma1));
+    carica_parametri(kParametriWaterjetTipo2);
+    carica_ritardi(kRitardiAvvioWj);
+    carica_ritardi(kRitardiArrestoWj);
+  }
+  if (t == 5) {
+    apri_parametri(Fresa, finestre(Plasma2, Ossi, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
+    carica(kFresa);
+    // Only the modes 3 and 4 are valid: any other is repaired in the
+    // machine variable itself.
+    if (V852 == 3.0 || V852 == 4.0) {
+      set(CampoEditorHmi(0x4af0), V852);
+    } else {
+      set(V852, 3.0);
+      set(CampoEditorHmi(0x4af0), 3.0);
+    }
+  }
+  if (t == 7) {
+    apri_parametri(Tecnologia7, finestre(Plasma2, Ossi, Fresa, WaterJet1, Plasma1));
+    carica(kTecnologia7);
+  }
+}
+
+// The CAM program, under the CNC root. A root that is missing, empty or too
+// long for a path of the host starts nothing (a shortened root would start
+// another program); the start counts only when the host accepts it.
+bool avvia_cam() {
+  static constexpr char kProgramma[] = "\\FORMIX\\FORMIX.exe";
+  char percorso[260];
+  constexpr size_t kSpazioRadice = sizeof percorso - sizeof kProgramma;
+  const char* radice = get_path_root_cnc();
+  if (radice == nullptr || radice[0] == 0) return false;
+  size_t n = 0;
+  for (; radice[n] != 0; ++n) {
+    if (n == kSpazioRadice) return false;
+    percorso[n] = radice[n];
+  }
+  for (size_t i = 0; i < sizeof kProgramma; ++i) percorso[n + i] = kProgramma[i];
+  return IOPLCRunFileExe(percorso) == 0;
+}
+
+// Key 1 of the home page: the data that the cut database delivers suit the
+// technology.
+bool dati_cut_db_adatti() {
+  const int16_t t = TecnologiaAttiva;
+  return (tecnologia_plasma(t) && (CutDbProcessType & 0xffu) != 0) || (t == 3 && mask::has(CutDbProcessType, 14)) ||
+         (t == 4 && mask::has(CutDbProcessType, 15));
+}
+
 // The pages. Each writes the lamp, enabled and visible bits of its 8 soft
-// keys and then acts on the code of its keys. Filled by later work.
-void pagina_home() {}                   // page 1, with the start of the CAM program
+// keys and then acts on the code of its keys. A code is acted on whether or
+// not its key is enabled or visible: those bits only guide the screen. A
+// code takes the condition of its key only where acting without it would be
+// unsafe or plainly wrong.
+
+// Page 1, the home page: the CAM program, the cut-database link, the way to
+// the process page, the carriages, the service pages and the parameter
+// windows, and the exit from the screens. The CAM program counts as open
+// once it is started, and as closed when it is started again.
+void pagina_home() {
+  Tasti tasti{StatoTastiPagina, AbilitazioneTastiPagina, VisibilitaTastiPagina};
+  tasti.tasto(0, false, true, true);
+  tasti.tasto(1, kLinkCutDb, dati_cut_db_adatti(), CutDbWithConsole);
+  tasti.tasto(2, false, true, true);
+  tasti.tasto(3, false, NumeroCarrelli > 1.0, true);
+  tasti.tasto(4, false, true, true);
+  tasti.tasto(5, false, true, true);
+  tasti.tasto(6, false, V5004 == 1.0, true);
+  tasti.tasto(7, false, true, true);
+  tasti.scrivi();
+
+  switch (to_i32(ComandoPagina)) {
+    case -101:
+      if (avvia_cam()) set(CamAperto, !CamAperto);
+      break;
+    case -102: set(kLinkCutDb, !kLinkCutDb); break;
+    case -103:
+      if (const double pagina = pagina_della_tecnologia(TecnologiaAttiva); pagina != 0.0) set(PaginaHmi, pagina);
+      break;
+    case -104: set_bit(FinestreAperte1, 24, true); break;
+    case -105: set(PaginaHmi, 128.0); break;
+    case -106: finestre_parametri(); break;
+    case -1000:
+      set(SchermateChiuse, true);
+      set(PaginaHmi, 0.0);
+      break;
+    case -1001: set(PaginaHmi, 512.0); break;
+    default: break;
+  }
+}
+
+// The other pages, filled by later work.
 void pagina_plasma();                  // page 2
-void pagina_ossitaglio() {}             // page 4
-void pagina_waterjet() {}               // page 8
-void pagina_fresa() {}                  // page 16
+void pagina_ossitaglio();              // page 4
+void pagina_waterjet();                // page 8
+void pagina_fresa();                   // page 16
 void pagina_selezione_torce();         // page 32
-void pagina_tecnologia7() {}            // page 64
-void pagina_servizio() {}               // page 128, from the home page
-void pagina_impostazione() {}           // page 512: the set-up functions of the line
+void pagina_tecnologia7();             // page 64
+void pagina_servizio();                // page 128, from the home page
+void pagina_impostazione();            // page 512: the set-up functions of the line
 
 // The lamp, enabled and visible state of one soft key of the page shown.
 struct TastoPagina {
@@ -73,15 +244,9 @@ struct TastoPagina {
 // The 24 bits of the 8 soft keys, key k in bit k of each set, written
 // together before the page acts on its code.
 void tasti_pagina(const TastoPagina (&tasti)[8]) {
-  uint32_t lampade = 0, abilitati = 0, visibili = 0;
-  for (unsigned k = 0; k < 8; ++k) {
-    lampade |= uint32_t{tasti[k].lampada} << k;
-    abilitati |= uint32_t{tasti[k].abilitato} << k;
-    visibili |= uint32_t{tasti[k].visibile} << k;
-  }
-  set_bits(StatoTastiPagina, 0xffu, lampade);
-  set_bits(AbilitazioneTastiPagina, 0xffu, abilitati);
-  set_bits(VisibilitaTastiPagina, 0xffu, visibili);
+  Tasti t{StatoTastiPagina, AbilitazioneTastiPagina, VisibilitaTastiPagina};
+  for (unsigned k = 0; k < 8; ++k) t.tasto(k, tasti[k].lampada, tasti[k].abilitato, tasti[k].visibile);
+  t.scrivi();
 }
 
 // A plasma torch as the plasma page sees it: its process type, its step,
@@ -222,19 +387,21 @@ void pagina_plasma() {
       {false, PaginaHmi > 1.0, true},
       {false, true, true},
   });
-  const double codice = ComandoPagina;
-  if (codice == -101.0) torcia_manuale();
-  if (codice == -102.0) set(InibisciControlloAltezza, !InibisciControlloAltezza);
-  if (codice == -103.0) tasto_ausiliario_negativo(t1, torcia1, +0.5);
-  if (codice == -104.0) tasto_ausiliario_negativo(t1, torcia1, -0.5);
-  if (codice == -105.0) tasto_ausiliario_negativo(t2, torcia2, +0.5);
-  if (codice == -106.0) tasto_ausiliario_negativo(t2, torcia2, -0.5);
-  if (codice == 103.0) tasto_ausiliario_positivo(t1, true);
-  if (codice == 104.0) tasto_ausiliario_positivo(t1, false);
-  if (codice == 105.0) tasto_ausiliario_positivo(t2, true);
-  if (codice == 106.0) tasto_ausiliario_positivo(t2, false);
-  if (codice == -1000.0) set(PaginaHmi, 1.0);
-  if (codice == -1001.0) set(PaginaHmi, 32.0);
+  switch (to_i32(ComandoPagina)) {
+    case -101: torcia_manuale(); break;
+    case -102: set(InibisciControlloAltezza, !InibisciControlloAltezza); break;
+    case -103: tasto_ausiliario_negativo(t1, torcia1, +0.5); break;
+    case -104: tasto_ausiliario_negativo(t1, torcia1, -0.5); break;
+    case -105: tasto_ausiliario_negativo(t2, torcia2, +0.5); break;
+    case -106: tasto_ausiliario_negativo(t2, torcia2, -0.5); break;
+    case 103: tasto_ausiliario_positivo(t1, true); break;
+    case 104: tasto_ausiliario_positivo(t1, false); break;
+    case 105: tasto_ausiliario_positivo(t2, true); break;
+    case 106: tasto_ausiliario_positivo(t2, false); break;
+    case -1000: set(PaginaHmi, 1.0); break;
+    case -1001: set(PaginaHmi, 32.0); break;
+    default: break;
+  }
 }
 
 // Page 32: the torch selection and the ignition window (window 26, in set 1
@@ -250,17 +417,227 @@ void pagina_selezione_torce() {
       {false, true, true},
       {false, true, true},
   });
+  switch (to_i32(ComandoPagina)) {
+    case -101:
+      set(CampoEditorHmi(0x4cc0), TempoMaxAccensione);
+      set(CampoEditorHmi(0x4cc8), TempoRitentativoAccensione);
+      set(CampoEditorHmi(0x4cd0), NumeroTentativiAccensione);
+      if (TipoPlasma1 == 2.0) set_bit(FinestreAperte1, 29, true);
+      else set_bit(FinestreAperte2, 12, true);
+      break;
+    case -102: set(TorciaSelezionata1, !TorciaSelezionata1); break;
+    case -103: set(TorciaSelezionata2, !TorciaSelezionata2); break;
+    case -1000: set(PaginaHmi, 2.0); break;
+    default: break;
+  }
+}
+
+// Page 4: oxy-fuel. The lamps show the valves and the igniters; the codes
+// switch the process requests that the oxy-fuel task serves.
+void pagina_ossitaglio() {
+  tasti_pagina({
+      {UscitaAccensioneOssi, AbilitaRiaccensioneOssi != 0.0, true},
+      {GasPreriscaldo, true, true},
+      {PreriscaldoAlto, true, true},
+      {OssigenoTaglio, true, true},
+      {false, true, false},
+      {InibisciControlloAltezza, TipoOssi != 2.0, true},
+      {false, PaginaHmi > 1.0, true},
+      {false, false, true},
+  });
+  const double codice = ComandoPagina;
+  if (codice == -101.0) set(RichiestaAccensioneOssi, true);
+  if (codice == -102.0) set(RichiestaGasPreriscaldo, !RichiestaGasPreriscaldo);
+  if (codice == -103.0) set(RichiestaPreriscaldoAlto, !RichiestaPreriscaldoAlto);
+  if (codice == -104.0) set(RichiestaOssigenoTaglio, !RichiestaOssigenoTaglio);
+  if (codice == -106.0) set(InibisciControlloAltezza, !InibisciControlloAltezza);
+  if (codice == -1000.0) set(PaginaHmi, 1.0);
+}
+
+// Key 0 of the waterjet page: a pump fault of a type-3 pump while pump 1
+// reports its state, or the pumps on and running and ready; pump 1 blinks
+// while it starts, pump 2 is steady.
+bool lampada_pompa() {
+  const bool guasto = (AllarmeGuastoPompa1 || AllarmeGuastoPompa2) && StatoPompa1 &&
+                      (TipoPompa1 == 3.0 || TipoPompa2 == 3.0);
+  const bool in_marcia = (Pompa1InMarcia && PompaPronta1) || (Pompa2InMarcia && PompaPronta2) ||
+                         (AvvioPompa1 && Lampeggio) || AvvioPompa2;
+  return guasto || (PompaOn && in_marcia);
+}
+
+// -101: the pumps on or off; the pump of an active head takes the stop of
+// the operator with the pumps off. A head that is not active keeps its flag.
+void pompa_on_off() {
+  set(PompaOn, !PompaOn);
+  if (TestaWj1Attiva) set(ArrestoPompa1, !PompaOn);
+  if (TestaWj2Attiva) set(ArrestoPompa2, !PompaOn);
+}
+
+// -102: the cutting water. Of a type-1 head, the water switched off at high
+// pressure drops to low pressure through a release pulse.
+void acqua_taglio() {
+  const double tipo = TipoWaterJet;
+  if (tipo == 1.0) {
+    set(AcquaTaglio, !AcquaTaglio);
+    if (!AcquaTaglio && AltaPressione) {
+      set(ScaricoPressione, true);
+      set(AltaPressione, false);
+    }
+  }
+  if (tipo == 2.0) set(AcquaTaglio, !AcquaTaglio);
+}
+
+// -104: the pressure level. Of a type-1 head, a change to low pressure
+// starts the release pulse and a change to high pressure cancels it.
+void livello_pressione() {
+  const double tipo = TipoWaterJet;
+  if (tipo == 1.0) {
+    set(AltaPressione, !AltaPressione);
+    set(ScaricoPressione, !AltaPressione);
+  }
+  if (tipo == 2.0) set(AltaPressione, !AltaPressione);
+}
+
+// Page 8: waterjet. The codes switch the pumps, the water, the second
+// medium and the pressure level by hand, and open the pump window (27) and
+// the height-map preparation window (19).
+void pagina_waterjet() {
+  const bool tipo1 = TipoWaterJet == 1.0;
+  tasti_pagina({
+      {lampada_pompa(), true, true},
+      {AcquaTesta1 || AcquaTesta2 || (TaglioOn && Lampeggio), true, true},
+      {SecondoMezzoTesta1 || SecondoMezzoTesta2 || (SecondoMezzoOn && Lampeggio), true, true},
+      {AltaPressionePompa1 || (AltaPressione && Lampeggio), true, true},
+      {bit(FinestreAperte1, 30) && tipo1, tipo1, true},
+      {bit(FinestreAperte1, 23), true, true},
+      {false, PaginaHmi > 1.0, true},
+      {false, false, false},
+  });
+  const double codice = ComandoPagina;
+  if (codice == -101.0) pompa_on_off();
+  if (codice == -102.0) acqua_taglio();
+  if (codice == -103.0) set(SecondoMezzoOn, !SecondoMezzoOn);
+  if (codice == -104.0) livello_pressione();
+  if (codice == -105.0) set_bit(FinestreAperte1, 30, true);
+  if (codice == -106.0) set_bit(FinestreAperte1, 23, true);
+  if (codice == -1000.0) set(PaginaHmi, 1.0);
+}
+
+// Page 16: milling. The tool clamp, the three milling routines of the CNC
+// (only with the machine ready; the CNC-command task holds each request
+// until the CNC answers) and the coolant.
+//
+// The tool is unclamped only where key 0 is enabled (the machine on, no
+// spindle request, the axes at rest), as the clamp push-button is: no code
+// lets a tool go in a turning spindle. Clamping is always taken.
+void pagina_fresa() {
+  const bool fuori_automatico = ModoAutomatico == 0;
+  tasti_pagina({
+      {StatoBloccaggio, AbilitaBloccaggio, true},
+      {SpiaRoutineFresa1, fuori_automatico, true},
+      {SpiaRoutineFresa2, fuori_automatico, true},
+      {SpiaRoutineFresa3, fuori_automatico, true},
+      {RefrigeranteOn, true, true},
+      {false, true, false},
+      {false, PaginaHmi > 1.0, true},
+      {false, false, false},
+  });
+  const double codice = ComandoPagina;
+  if (codice == -101.0 && (StatoBloccaggio || AbilitaBloccaggio)) set(StatoBloccaggio, !StatoBloccaggio);
+  if (codice == -102.0 && MacchinaPronta) set(RichiestaRoutineA13, true);
+  if (codice == -103.0 && MacchinaPronta) set(RichiestaRoutineA14, true);
+  if (codice == -104.0 && MacchinaPronta) set(RichiestaRoutineA15, true);
+  if (codice == -105.0) set(RefrigeranteOn, !RefrigeranteOn);
+  if (codice == -1000.0) set(PaginaHmi, 1.0);
+}
+
+// Page 64: technology 7. Only the way back.
+void pagina_tecnologia7() {
+  tasti_pagina({
+      {false, true, true},
+      {false, true, false},
+      {false, true, false},
+      {false, true, false},
+      {false, true, false},
+      {false, true, false},
+      {false, true, true},
+      {false, false, true},
+  });
+  if (ComandoPagina == -1000.0) set(PaginaHmi, 1.0);
+}
+
+// Window 10 is open, or a window above it: key 0 of page 128 compares the
+// whole set 1 (as its 32 bits) with bit 15, so with a higher window open it
+// can only close window 10.
+bool finestra_servizio_o_oltre() { return bitset::bits(FinestreAperte1) >= 32768u; }
+
+// Page 128: window 10 and the retentive service mode. The way back is the
+// window's own button (-1001), not a code of the page.
+void pagina_servizio() {
+  const bool aperta = finestra_servizio_o_oltre();
+  tasti_pagina({
+      {aperta, true, true},
+      {ModoServizio, true, true},
+      {false, false, false},
+      {false, false, false},
+      {false, false, false},
+      {false, false, false},
+      {false, true, true},
+      {false, false, false},
+  });
+  const double codice = ComandoPagina;
+  if (codice == -101.0) set_bit(FinestreAperte1, 15, !aperta);
+  if (codice == -102.0) set(ModoServizio, !ModoServizio);
+}
+
+// Key 3 of page 512: the axis service switch, outside the CNC's execution.
+bool servizio_assi_abilitato() { return AbilitaSelfTeach != 0.0 && !CncInLavoro; }
+// Key 4: the self-teach mode, with the plane axes homed.
+bool self_teach_abilitato() { return AbilitaSelfTeach != 0.0 && AsseAzzerato0 && AsseAzzerato1; }
+
+// -103: the two-machine window (13) opens with the zone choice and the
+// anti-collision limit; both zone bits set leave the choice as it is.
+void apri_due_macchine() {
+  set_bit(FinestreAperte1, 18, true);
+  if (!ZonaCondivisa1 && !ZonaCondivisa2) set(CampoEditorHmi(0x4ac0), 1.0);
+  if (!ZonaCondivisa1 && ZonaCondivisa2) set(CampoEditorHmi(0x4ac0), 2.0);
+  if (ZonaCondivisa1 && !ZonaCondivisa2) set(CampoEditorHmi(0x4ac0), 4.0);
+  set(CampoEditorHmi(0x4ba0), LimiteAntiCollisione);
+}
+
+// Page 512: the set-up functions of the line.
+//
+// The axis service switch and the self-teach mode are switched on only
+// where their keys are enabled: no code changes the drive interface of
+// every axis while the CNC executes, nor records a teach program on axes
+// that are not homed. Switching either off is always taken.
+void pagina_impostazione() {
+  const bool calibrazione = TipoWaterJet != 0.0 &&
+                            (AbilitaCorrezioneAltezzaWj1 != 0.0 || AbilitaCorrezioneAltezzaWj2 != 0.0) &&
+                            !RichiestaCalibrazioneSensore1 && !RichiestaCalibrazioneSensore2 && ModoManuale != 0;
+  tasti_pagina({
+      {bit(FinestreAperte1, 16), TipoGantry == 2.0 && ModoAzzeramento != 0, true},
+      {ModoCalibrazioneSensore, calibrazione, true},
+      {bit(FinestreAperte1, 18), DueMacchine != 0.0, true},
+      {SelettoreServizioAssi, servizio_assi_abilitato(), true},
+      {ModoSelfTeach && (PulsanteSelfTeach || Lampeggio), self_teach_abilitato(), true},
+      {SelettoreBevel, TipoCalibrazioneBevel != 0.0, true},
+      {false, PaginaHmi > 1.0, true},
+      {false, false, true},
+  });
   const double codice = ComandoPagina;
   if (codice == -101.0) {
-    set(CampoEditorHmi(0x4cc0), TempoMaxAccensione);
-    set(CampoEditorHmi(0x4cc8), TempoRitentativoAccensione);
-    set(CampoEditorHmi(0x4cd0), NumeroTentativiAccensione);
-    if (TipoPlasma1 == 2.0) set_bit(FinestreAperte1, 29, true);
-    else set_bit(FinestreAperte2, 12, true);
+    set_bit(FinestreAperte1, 16, true);
+    set_bit(SceltaUtensili, 6, false);
+    set_bit(SceltaUtensili, 7, false);
   }
-  if (codice == -102.0) set(TorciaSelezionata1, !TorciaSelezionata1);
-  if (codice == -103.0) set(TorciaSelezionata2, !TorciaSelezionata2);
-  if (codice == -1000.0) set(PaginaHmi, 2.0);
+  if (codice == -102.0) set(ModoCalibrazioneSensore, !ModoCalibrazioneSensore);
+  if (codice == -103.0) apri_due_macchine();
+  if (codice == -104.0 && (SelettoreServizioAssi || servizio_assi_abilitato()))
+    set(SelettoreServizioAssi, !SelettoreServizioAssi);
+  if (codice == -105.0 && (ModoSelfTeach || self_teach_abilitato())) set(ModoSelfTeach, !ModoSelfTeach);
+  if (codice == -106.0) set(SelettoreBevel, !SelettoreBevel);
+  if (codice == -1000.0) set(PaginaHmi, 1.0);
 }
 
 // The page shown, as an unsigned 32-bit number; any other value runs no
@@ -282,11 +659,172 @@ void pagina_mostrata() {
 
 // The sections after the page, in the order they run. Filled by later work.
 void tasti_cut_database_e_pannelli();        // cut-database keys, process panels, technology-7 adjustment
-void finestra_servizio_e_barra5() {}         // window 10 and key bar 5
+
+// Window 10 (the window of page 128) and key bar 5: the window's button
+// -1001 closes it and goes back to the home page; -3800 ends the service
+// mode, which the lamp of bar 5 shows.
+void finestra_servizio_e_barra5() {
+  set_bit(FinestreAbilitate1, 15, true);
+  if (ComandoHmi == -1001.0) {
+    set_bit(FinestreAperte1, 15, false);
+    set(PaginaHmi, 1.0);
+  }
+  if (ComandoHmi == -3800.0) set(ModoServizio, false);
+  set_bit(StatoTastiBarra5, 0, ModoServizio && RtgBig == 0);
+  set_bit(AbilitazioneTastiBarra5, 0, true);
+}
+
 void processi_tempi_e_colori();              // fitted processes, tool times and colours
-void finestra_tecnologia() {}                // technology window and technology keys
+
+// The technology window (window 5): four boxes, plasma heads 1 and 2 and
+// waterjet heads 1 and 2, and the buttons of the processes. Ticking or
+// unticking a box chooses its technology at once; the plasma and waterjet
+// buttons confirm the boxes as they are. A box the window re-ticks, so that
+// one head of each stays ticked, chooses on the next scan.
+//
+// The memories of the boxes hold only while the window stays open: the
+// scan that finds it newly open takes them and chooses nothing, so that
+// boxes loaded afresh on an opening are not taken for the operator's
+// ticks. A technology is taken only while its process is fitted, as
+// function 20 takes it; a process that is not fitted leaves the window
+// open. Waterjet is chosen only with a head ticked, as plasma is.
+bool mempls1 = false, mempls2 = false, memwjt1 = false, memwjt2 = false;
+bool okdata = false;
+
+bool scegli_tecnologia(int16_t tecnologia) {
+  if (!tecnologia_selezionabile(tecnologia)) return false;
+  set(TecnologiaAttiva, tecnologia);
+  set_bit(FinestreAperte1, 0, false);
+  return true;
+}
+
+void scelta_tecnologia(bool p1, bool p2, bool w1, bool w2) {
+  // At least one plasma head and one waterjet head stay ticked.
+  if (p1 != mempls1 && !p1 && !p2) set_bit(SceltaUtensili, TipoPlasma2 != 0.0 ? 1 : 0, true);
+  if (p2 != mempls2 && !p2 && !p1) set_bit(SceltaUtensili, 0, true);
+  if (w1 != memwjt1 && !w1 && !w2) set_bit(SceltaUtensili, PresenzaTestaWj2 != 0.0 ? 3 : 2, true);
+  if (w2 != memwjt2 && !w2 && !w1) set_bit(SceltaUtensili, 2, true);
+
+  // The choice: the first rule that matches.
+  const bool plasma = ComandoHmi == -503.0 || p1 != mempls1 || p2 != mempls2;
+  const bool waterjet = ComandoHmi == -505.0 || w1 != memwjt1 || w2 != memwjt2;
+  if (plasma && p1 && !p2) {
+    scegli_tecnologia(1);
+  } else if (plasma && !p1 && p2) {
+    scegli_tecnologia(2);
+  } else if (plasma && p1 && p2) {
+    scegli_tecnologia(6);
+  } else if (ComandoHmi == -504.0) {
+    scegli_tecnologia(3);
+  } else if (waterjet && (w1 || w2)) {
+    if (scegli_tecnologia(4)) {
+      set(TestaWj1Attiva, w1);
+      set(TestaWj2Attiva, w2);
+    }
+  } else if (ComandoHmi == -506.0) {
+    scegli_tecnologia(5);
+  } else if (ComandoHmi == -507.0) {
+    scegli_tecnologia(7);
+  }
+}
+
+// The technology keys of key bars 1 and 2: the lamps show the active
+// technology.
+void tasti_tecnologia() {
+  const int16_t t = TecnologiaAttiva;
+  const bool due_torce = TipoPlasma1 != 0.0 && TipoPlasma2 != 0.0;
+  const bool due_teste = TipoWaterJet != 0.0 && PresenzaTestaWj2 != 0.0;
+  Tasti barra1{StatoTastiBarra1, AbilitazioneTastiBarra1, VisibilitaTastiBarra1};
+  barra1.tasto(13, tecnologia_plasma(t), TipoPlasma1 != 0.0, true);
+  barra1.tasto(14, false, due_torce, due_torce);
+  barra1.tasto(15, false, due_torce, due_torce);
+  barra1.tasto(16, t == 3, TipoOssi != 0.0, true);
+  barra1.tasto(17, t == 4, TipoWaterJet != 0.0, true);
+  barra1.tasto(18, false, due_teste, due_teste);
+  barra1.tasto(19, false, due_teste, due_teste);
+  barra1.tasto(20, t == 5, PresenzaFresa != 0.0, true);
+  barra1.scrivi();
+  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  barra2.tasto(29, t == 7, PresenzaAsse12 != 0.0, false);
+  barra2.scrivi();
+}
+
+void finestra_tecnologia() {
+  if (ComandoHmi == -501.0) set_bit(FinestreAperte1, 0, false);
+  if (bit(FinestreAperte1, 0)) {
+    if (TipoPlasma2 == 0.0) set_bit(SceltaUtensili, 1, false);
+    if (PresenzaTestaWj2 == 0.0) set_bit(SceltaUtensili, 3, false);
+    const bool p1 = bit(SceltaUtensili, 0), p2 = bit(SceltaUtensili, 1);
+    const bool w1 = bit(SceltaUtensili, 2), w2 = bit(SceltaUtensili, 3);
+    if (okdata) scelta_tecnologia(p1, p2, w1, w2);
+    mempls1 = p1;
+    mempls2 = p2;
+    memwjt1 = w1;
+    memwjt2 = w2;
+  }
+  okdata = bit(FinestreAperte1, 0);
+  tasti_tecnologia();
+}
+
 void tasti_manuali_e_routine_cnc();          // manual keys, CNC routine menu and windows, MDI hand-over
-void finestra_gantry() {}                    // gantry window
+
+// The bits of the gantry keys of key bar 1 (25 to 27).
+constexpr uint32_t kTastiGantry = 0x7u << 25;
+
+// The buttons of the open gantry window: the gantry routines, the
+// measurement, the measured distance taken as the CNC's offset and the
+// gantry file written. Each of the last three clears the gantry message. A
+// distance that is no number is not taken: the offset stays as it is.
+void pulsanti_gantry() {
+  const double codice = ComandoHmi;
+  if (codice == -1102.0) set(RichiestaRoutineA2, true);
+  if (codice == -1103.0) set(RichiestaRoutineA3, true);
+  if (codice == -1104.0) {
+    set(AvvisoGantry, false);
+    set(StatoOffsetGantry, 0.0);
+    set(RichiestaGantry, true);
+    set(RichiestaRoutineB6, true);
+  }
+  if (codice == -1105.0 && is_finite(DistanzaGantry)) {
+    set(AvvisoGantry, false);
+    set(StatoOffsetGantry, 1.0);
+    set(OffsetGantry, DistanzaGantry);
+  }
+  if (codice == -1106.0) {
+    set(AvvisoGantry, false);
+    set(StatoOffsetGantry, 1.0);
+    set(PassoScritturaGantry, PassiScritturaGantry::Scrittura);
+  }
+}
+
+// The gantry window (window 11), which lives only in homing mode, and the
+// gantry keys of key bar 1.
+void finestra_gantry() {
+  // 1.
+  set_bit(FinestreAbilitate1, 16, true);
+  if (ComandoHmi == -1101.0 || ModoAzzeramento == 0) set_bit(FinestreAperte1, 16, false);
+  // 2.
+  set(ComandoGantryHmi, false);
+  set(OpzioneGantryB, false);
+  // 3.
+  if (bit(FinestreAperte1, 16)) {
+    set(CampoEditorHmi(0x4b90), DistanzaGantry);
+    set(CampoEditorHmi(0x4b98), OffsetGantry);
+    set(ComandoGantryHmi, bit(SceltaUtensili, 6));
+    set(OpzioneGantryB, bit(SceltaUtensili, 7));
+    if ((AsseAzzerato1 && RichiestaRoutineB6) || cnc_reset()) set_bit(SceltaUtensili, 7, false);
+    pulsanti_gantry();
+  }
+  // 4.
+  const uint32_t lampade = (uint32_t{RichiestaRoutineA2 || RichiestaRoutineA3} << 25) |
+                           (uint32_t{RichiestaRoutineB6} << 26);
+  const uint32_t abilitati = (uint32_t{ComandoGantryHmi && MacchinaPronta} << 25) |
+                             (uint32_t{OpzioneGantryB && MacchinaPronta} << 26) | (1u << 27);
+  set_bits(StatoTastiBarra1, kTastiGantry, lampade);
+  set_bits(AbilitazioneTastiBarra1, kTastiGantry, abilitati);
+  set_bits(VisibilitaTastiBarra1, kTastiGantry, kTastiGantry);
+}
+
 void bit_finestra_calibrazione();            // sensor-calibration window bits
 void finestra_sensori_altezza() {}           // window 12: height sensors of the waterjet heads
 void finestra_pompa();                       // window 27: pump window of the waterjet page
@@ -756,28 +1294,11 @@ void avvio_mappatura_da_hmi() {
   }
 }
 
-// The pump idle time, in whole seconds of an unsigned word; a field that no
-// word holds (negative, too large, NaN) leaves it as it was.
-void conferma_tempo_pompa_inattiva() {
-  const double secondi = kCampoTempoPompaInattiva;
-  if (secondi >= 0.0 && secondi < 65536.0) set(TempoPompaInattiva, to_u16(secondi));
-}
-
-// The three delays of an order from the row of its fields; an order outside
-// 1 to 6 leaves them.
-void conferma_ritardi(const RitardiSequenza& r) {
-  const Double* riga = riga_ritardi(r);
-  if (riga == nullptr) return;
-  for (unsigned k = 0; k < 3; ++k) set(r.ritardi[k], static_cast<double>(riga[k]));
-}
-
 // -2402, window 24 confirmed (the window closed already): its fields with
 // technology 4 and type 1, and in every case the height map in its mode.
 void conferma_waterjet_tipo1() {
   if (TecnologiaAttiva == 4 && TipoWaterJet == 1.0) {
     conferma_parametri(kParametriWaterjetTipo1);
-    conferma_tempo_pompa_inattiva();
-    conferma_parametri(kParametriWaterjetTipo1Dopo);
     load(TimerPompaInattiva, TempoPompaInattiva);
   }
   avvio_mappatura_da_hmi();
@@ -792,10 +1313,8 @@ void conferma_waterjet_tipo2() {
   set(AvvioConSecondoMezzo, true);
   set(V1188, 0.0);
   conferma_parametri(kParametriWaterjetTipo2);
-  conferma_tempo_pompa_inattiva();
-  conferma_parametri(kParametriWaterjetTipo2Dopo);
   load(TimerPompaInattiva, TempoPompaInattiva);
-  set(kNumeroMappaWaterjetTipo2.variabile, static_cast<double>(kNumeroMappaWaterjetTipo2.campo));
+  set(NumeroMappaWj, CampoEditorHmi(0x4d88));
   avvio_mappatura_da_hmi();
   conferma_ritardi(kRitardiAvvioWj);
   conferma_ritardi(kRitardiArrestoWj);

@@ -4,6 +4,7 @@
 // (variable := field), both from the one table of the form, in its order.
 #pragma once
 #include "link/conventions.h"
+#include "link/numeric.h"
 #include "screens.h"
 #include "shared/N_VERRE.h"
 
@@ -13,11 +14,16 @@ namespace plc {
 // when it is confirmed.
 enum class Verso : uint8_t { Entrambi, SoloCarica, SoloConferma };
 
-// An edit field of a form and its machine variable.
+// An edit field of a form and its machine variable; the waterjet forms also
+// show the pump idle time, an unsigned word of seconds and no variable.
 struct CampoParametro {
   Double campo, variabile;
   Verso verso = Verso::Entrambi;
+  bool tempo_pompa_inattiva = false;
 };
+consteval CampoParametro tempo_pompa_inattiva(uint32_t campo) {
+  return {CampoEditorHmi(campo), {}, Verso::Entrambi, true};
+}
 
 // Window 22, form of the torches of process type 2.
 inline constexpr CampoParametro kParametriPlasmaTipo2[] = {
@@ -113,10 +119,6 @@ inline constexpr CasellaParametro kCaselleOssitaglio[] = {
     {11, AbilitaSelezioneStazioniOssi},
 };
 
-// The waterjet forms keep the pump idle time, an unsigned word and no
-// variable, in the field between their two tables.
-inline constexpr Double kCampoTempoPompaInattiva = CampoEditorHmi(0x4d68);
-
 // Window 24, waterjet type 1. The screen alone writes the height offset
 // (0x4bc8); V[840] is shown and never written back.
 inline constexpr CampoParametro kParametriWaterjetTipo1[] = {
@@ -141,8 +143,7 @@ inline constexpr CampoParametro kParametriWaterjetTipo1[] = {
     {CampoEditorHmi(0x4d50), PressionePompaWj},
     {CampoEditorHmi(0x4d58), DistanzaBassaPressioneWj},
     {CampoEditorHmi(0x4d60), V812},
-};
-inline constexpr CampoParametro kParametriWaterjetTipo1Dopo[] = {
+    tempo_pompa_inattiva(0x4d68),
     {CampoEditorHmi(0x4d70), DistanzaRallentamentoWj},
     {CampoEditorHmi(0x4d78), PercRallentamentoWj},
     {CampoEditorHmi(0x4d80), V1188},
@@ -150,7 +151,8 @@ inline constexpr CampoParametro kParametriWaterjetTipo1Dopo[] = {
 };
 
 // Window 35, waterjet type 2 (its pressure panels chosen from window 34),
-// then its map number, and the delay rows of the two timed orders.
+// and the delay rows of its two timed orders. Its map number, the last
+// field, is written back after the preset of the idle time.
 inline constexpr CampoParametro kParametriWaterjetTipo2[] = {
     {CampoEditorHmi(0x4ac8), V804},
     {CampoEditorHmi(0x4ad0), SelettoreModoWj},
@@ -165,14 +167,13 @@ inline constexpr CampoParametro kParametriWaterjetTipo2[] = {
     {CampoEditorHmi(0x4d28), V922},
     {CampoEditorHmi(0x4d38), PresetContatore1Wj},
     {CampoEditorHmi(0x4d60), V812},
-};
-inline constexpr CampoParametro kParametriWaterjetTipo2Dopo[] = {
+    tempo_pompa_inattiva(0x4d68),
     {CampoEditorHmi(0x4d70), DistanzaRallentamentoWj},
     {CampoEditorHmi(0x4d78), PercRallentamentoWj},
     {CampoEditorHmi(0x4e80), SequenzaAvvioWj},
     {CampoEditorHmi(0x4e88), SequenzaArrestoWj},
+    {CampoEditorHmi(0x4d88), NumeroMappaWj, Verso::SoloCarica},
 };
-inline constexpr CampoParametro kNumeroMappaWaterjetTipo2{CampoEditorHmi(0x4d88), NumeroMappaWj};
 
 // The three delays of a timed order of waterjet type 2 and the rows of
 // fields that show them, one row for each order 1 to 6; the order is the
@@ -210,17 +211,43 @@ inline const Double* riga_ritardi(const RitardiSequenza& r) {
   return n >= 1 && n <= 6 ? r.righe[n - 1] : nullptr;
 }
 
+// The pump idle time written back in whole seconds; a field that no
+// unsigned word holds (negative, too large, NaN) leaves it as it was.
+inline void conferma_tempo_pompa_inattiva(Double campo) {
+  const double secondi = campo;
+  if (secondi >= 0.0 && secondi < 65536.0) set(TempoPompaInattiva, to_u16(secondi));
+}
+
 // A form loaded into its fields, or written back into its variables, pair by
 // pair in its order.
 template <size_t N>
 void carica_parametri(const CampoParametro (&coppie)[N]) {
-  for (const CampoParametro& c : coppie)
-    if (c.verso != Verso::SoloConferma) set(c.campo, static_cast<double>(c.variabile));
+  for (const CampoParametro& c : coppie) {
+    if (c.verso == Verso::SoloConferma) continue;
+    set(c.campo, c.tempo_pompa_inattiva ? static_cast<double>(TempoPompaInattiva) : static_cast<double>(c.variabile));
+  }
 }
 template <size_t N>
 void conferma_parametri(const CampoParametro (&coppie)[N]) {
-  for (const CampoParametro& c : coppie)
-    if (c.verso != Verso::SoloCarica) set(c.variabile, static_cast<double>(c.campo));
+  for (const CampoParametro& c : coppie) {
+    if (c.verso == Verso::SoloCarica) continue;
+    if (c.tempo_pompa_inattiva) conferma_tempo_pompa_inattiva(c.campo);
+    else set(c.variabile, static_cast<double>(c.campo));
+  }
+}
+
+// The three delays of an order shown in the row of its fields, or taken back
+// from it; an order outside 1 to 6 fills no row and takes nothing, and the
+// other rows keep their values.
+inline void carica_ritardi(const RitardiSequenza& r) {
+  const Double* riga = riga_ritardi(r);
+  if (riga == nullptr) return;
+  for (unsigned k = 0; k < 3; ++k) set(riga[k], static_cast<double>(r.ritardi[k]));
+}
+inline void conferma_ritardi(const RitardiSequenza& r) {
+  const Double* riga = riga_ritardi(r);
+  if (riga == nullptr) return;
+  for (unsigned k = 0; k < 3; ++k) set(r.ritardi[k], static_cast<double>(riga[k]));
 }
 
 }  // namespace plc

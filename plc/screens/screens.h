@@ -43,6 +43,25 @@ inline bool avvia_comando_mdi(const char* riga) {
   set(PassoComandoMdi, PassiComandoMdi::RichiestaMdi);
   return true;
 }
+// A group of keys of one bar or page: the lamp, enabled and visible bit of
+// each key k, written into the three sets together once the group is
+// complete.
+struct Tasti {
+  Double stato, abilitazione, visibilita;
+  uint32_t gruppo = 0, spie = 0, abilitati = 0, visibili = 0;
+  void tasto(unsigned k, bool spia, bool abilitato, bool visibile) {
+    const uint32_t b = 1u << k;
+    gruppo |= b;
+    if (spia) spie |= b;
+    if (abilitato) abilitati |= b;
+    if (visibile) visibili |= b;
+  }
+  void scrivi() const {
+    set_bits(stato, gruppo, spie);
+    set_bits(abilitazione, gruppo, abilitati);
+    set_bits(visibilita, gruppo, visibili);
+  }
+};
 
 // The families of the exchange block that the windows address by offset:
 // the edit fields of the windows, the running-time counters and the

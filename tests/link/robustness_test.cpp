@@ -326,6 +326,17 @@ const Steering kSteering[] = {
     {"ComandoPagina", {-101, 101, -1000, -1001, kNaN}},
     {"SchermateChiuse", {0, 1}},
     {"FinestreAperte1", {0, 1024.5, -1, kNaN}},
+    // The common indicators and the CNC routine windows: the window codes,
+    // the held keys, the percentage of technology 7, the routine windows
+    // and the MDI sequence the buttons start.
+    {"ComandoHmi", {-101, -104, -201, -202, -203, -205, -206, -209, -302, -303, -402, -405, -602, -702, -703,
+                    -802, -3900, kNaN}},
+    {"TastoPremuto", {105, 106, -1, kNaN}},
+    {"PercentualeTecnologia7", {0, 49.5, 150.5, kNaN, -1e300}},
+    {"FinestreComandoCnc", {0, 64, 0xffff}},
+    {"MenuRoutineCnc", {0, 1}},
+    {"ModoServizio", {0, 1}},
+    {"PassoComandoMdi", {0, 0, 40}},
     // The plasma and torch-selection pages: every code, the steps the manual
     // torch waits for, the voltages and factors of the trim.
     {"ComandoPagina", {-101, -102, -103, -104, -105, -106, 103, 104, 105, 106, -1000, -1001}},
@@ -335,6 +346,42 @@ const Steering kSteering[] = {
     {"FattoreTensioneArco1", {0, 2, kNaN, 1e-308}},
     {"TensioneArcoPlasma2", {0.25, 120, kNaN, -1e308}},
     {"FattoreTensioneArco2", {0, -2, kNaN}},
+    // The home page's codes and key conditions, the parameter windows by
+    // technology and fitting with orders and modes out of range, the
+    // technology window open with its boxes and buttons, the held key of
+    // the pages let go.
+    {"ComandoPagina", {-101, -102, -103, -104, -105, -106, -106, -106, -1000, -1001, -106.5, kNaN, 1e300}},
+    {"PaginaHmi", {1, 1, 1}},
+    {"TecnologiaAttiva", {0, 1, 2, 3, 4, 5, 6, 7, 8, -1}},
+    {"TipoPlasma1", {0.0, 1.0, 2.0, kNaN}},
+    {"TipoPlasma2", {0.0, 1.0, 2.0}},
+    {"TipoWaterJet", {0.0, 1.0, 2.0, 3.0, kNaN}},
+    {"TipoOssi", {0.0, 1.0, kNaN}},
+    {"AbilitaDueTorce", {0.0, 1.0, kNaN}},
+    {"PresenzaTestaWj2", {0.0, 1.0}},
+    {"NumeroCarrelli", {1.0, 2.0, kNaN}},
+    {"V[1308]", {1.0, 6.0, 0.0, 7.0, 3.5, -1.0, kNaN, 1e300, -1e300}},
+    {"V[1309]", {1.0, 6.0, 7.0, kNaN, -kNaN, 4294967297.0}},
+    {"V[852]", {3.0, 4.0, 5.0, kNaN}},
+    {"FinestreAperte1.0", {1, 1, 0}},
+    {"SceltaUtensili", {0, 1, 2, 3, 4, 8, 12, 15, 5.5, -1, kNaN}},
+    {"ComandoHmi", {-501, -503, -504, -505, -506, -507, 0, -503.5, kNaN}},
+    {"TastoPremuto", {105, -1, 0, kNaN, -kNaN}},
+    // The oxy-fuel, waterjet, milling, technology-7 and service pages, window
+    // 10 and the gantry window: their codes, the types they test exactly,
+    // the window set compared whole, the gantry values and the homing mode.
+    {"ComandoHmi", {-1001, -3800, -1101, -1102, -1103, -1104, -1105, -1106, 0, kNaN}},
+    {"TipoWaterJet", {1.0, 2.0, 1.5, kNaN, 1e300}},
+    {"TipoPompa1", {0.0, 3.0, kNaN}},
+    {"TipoPompa2", {0.0, 3.0, 2.5}},
+    {"TipoOssi", {1.0, 2.0, kNaN}},
+    {"TipoGantry", {2.0, 2.0000001, kNaN}},
+    {"FinestreAperte1", {32768, 98304, 65536, 32767.5, -1, kNaN, 1e300}},
+    {"SceltaUtensili", {0, 64, 128, 192, -1, kNaN}},
+    {"DistanzaGantry", {0, 1500.25, kNaN, -kNaN, 1e308}},
+    {"ModoAzzeramento", {0, 1}},
+    {"ModoServizio", {0, 1}},
+    {"AbilitaSelfTeach", {0.0, 1.0}},
     // The waterjet head of type 1: its functions, steps, divisors and paths.
     {"CodiceFunzione", {22, 23, 36, 50, 54, 55, 56, 57, 2, 70, 71}},
     {"ParametroFunzione", {1, 2, -1}},

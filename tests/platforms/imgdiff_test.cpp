@@ -18,9 +18,13 @@ namespace fs = std::filesystem;
 
 
 struct ImageDiff : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("plcimgdiff-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  void SetUp() override { fs::create_directories(dir); }
+  fs::path dir;
+  // A folder of the test's own, which no other run of it shares.
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "plcimgdiff-XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    dir = name;
+  }
   void TearDown() override { fs::remove_all(dir); }
 
   void write(const std::string& name, host::SharedArea& a) {

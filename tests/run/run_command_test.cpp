@@ -2,12 +2,16 @@
 // the shared-memory image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "runner.h"
+#include "steps.h"
 #include "shared_area.h"
 
 namespace {
@@ -18,11 +22,11 @@ struct RunCommand : ::testing::Test {
   fs::path dir;
   std::string out, err;
 
+  // A folder of the test's own, which no other run of it shares.
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          (std::string("plcrun-test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    std::string name = (fs::temp_directory_path() / "plcrun-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    dir = name;
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -46,22 +50,31 @@ struct RunCommand : ::testing::Test {
   std::string scn() const { return (dir / "s.scn").string(); }
 };
 
-// The usage messages of the steps that take several forms.
+// The usage messages of the steps that take several forms, as their forms
+// give them (usage: alternatives by " / ", forms by "; ").
 constexpr const char* kCncUsage =
-    "a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ..., "
-    "cnc routines after TIME, cnc routines never, cnc drives fit MASK, cnc drive AXIS fault|refuse|accept, "
-    "cnc head N sheet COUNT gain G, cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ..., "
-    "cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped";
+    "usage: cnc on / cnc off; cnc runs DURATION; cnc answers SERVICE R ...; cnc routines after DURATION / cnc "
+    "routines never; cnc inputs WORD VALUE [MASK] / cnc inputs unmapped; cnc drives fit MASK / cnc drive AXIS fault / "
+    "cnc drive AXIS refuse / cnc drive AXIS accept; cnc head N sheet COUNT gain G; cnc spindle target VALUE / cnc "
+    "spindle speed VALUE; cnc torch AXIS fit / at P / limits PARK END / reference R / sheet P / sheet none / sample V "
+    "/ collision on / collision off / refuse N / confirm N / confirm never / unhomed; cnc hqc NODE fit / NODE error "
+    "CODE / NODE rx RESULT / NODE status V / NODE value V / NODE marking N / NODE marking never / coe latency N / coe "
+    "fail N / coe never / coe normal / coe release-refuse N / coe sticky / coe afresh / user-double N V; cnc hqc xpr "
+    "NODE fit / xpr NODE status V / xpr NODE info V / xpr NODE arc V / xpr NODE fail SERVICE RESULT / xpr NODE result "
+    "COMMAND SUBINDEX V / xpr refresh 0|1 / xpr command N; cnc peer status MASK / request 0|1 / limit V / sends INDEX "
+    "V / freeze / thaw / fail-reads 0|1";
 constexpr const char* kAxisUsage =
-    "an axis step is: axis AXIS position V, axis AXIS reference V, axis AXIS travel FIRST SECOND, "
+    "usage: axis AXIS position V / axis AXIS reference V / axis AXIS travel FIRST SECOND / "
     "axis AXIS calibrated FIRST SECOND";
 constexpr const char* kTorchUsage =
-    "a torch-axis step is: cnc torch 5|6 fit | at P | limits PARK END | reference R | "
-    "sheet P | sheet none | sample V | collision on|off | refuse N | confirm N|never | unhomed";
+    "usage: cnc torch AXIS fit / at P / limits PARK END / reference R / sheet P / sheet none / sample V / collision on "
+    "/ collision off / refuse N / confirm N / confirm never / unhomed";
 constexpr const char* kConsoleUsage =
-    "a console step is: console on|off|silent|talks|busy|free|wrong-process|sticky-errors,"
-    " console latency N, console error CHANNEL CODE, console record|push PROCESS NUMBER TYPE"
-    " [fN=VALUE ...], console word|double N VALUE, console expect word|double N VALUE";
+    "usage: console on|off|silent|talks|busy|free|wrong-process|sticky-errors; console latency N / console error "
+    "CHANNEL CODE; console record PROCESS NUMBER TYPE [fN=VALUE ...] / console push ...; console word N VALUE / "
+    "console double N VALUE / console expect word N VALUE / console expect double N VALUE";
+constexpr const char* kUserVariableUsage =
+    "usage: console word N VALUE / console double N VALUE / console expect word N VALUE / console expect double N VALUE";
 
 TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
   using namespace std::string_literals;
@@ -70,21 +83,23 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
     int line;
     const char* message;
   } cases[] = {
-      {"# fine\nsett MacchinaAccesa 1\n", 2, "unknown step 'sett' (steps: set, hold, pulse, function, key, variable, event, "
-                                             "answer, reset, run, wait, expect, cnc, pump, axis, file, console; before them: period, "
-                                             "init-scans, "
-                                             "machine, watch, show)"},
+      {"# fine\nsett MacchinaAccesa 1\n", 2,
+       "unknown step 'sett' (steps: set, hold, pulse, expect, run, wait, function, key, event, reset, answer, variable, "
+       "axis, file, root, cnc, pump, console; before them: period, init-scans, machine, watch, show, cnc-jog)"},
+      {"root", 1, "usage: root PATH / root empty / root none / root length N"},
+      {"root a b", 1, "usage: root PATH / root empty / root none / root length N"},
+      {"root length 2", 1, "root length '2' is not a whole number (3 to 100000)"},
       {"axis 0 speed 1", 1, kAxisUsage},
       {"axis 0 travel 1", 1, kAxisUsage},
       {"axis 16 position 1", 1, "axis '16' is not a whole number (0 to 15)"},
       {"axis 1 reference x", 1, "'x' is not a number"},
-      {"file A is B", 1, "a file step is: file CNC-PATH equals FILE"},
+      {"file A is B", 1, "usage: file CNC-PATH equals FILE"},
       {"cnc", 1, kCncUsage},
       {"cnc torch 7 fit", 1, kTorchUsage},
       {"cnc torch 5 at nan", 1, kTorchUsage},
       {"cnc on now", 1, "'cnc on' takes nothing more"},
       {"cnc spindle speed fast", 1, "'fast' is not a number"},
-      {"cnc spindle torque 1", 1, kCncUsage},
+      {"cnc spindle torque 1", 1, "usage: cnc spindle target VALUE / cnc spindle speed VALUE"},
       {"cnc inputs 0x16781 1", 1, "an input word has an even offset, 0x16780 to 0x167a0"},
       {"cnc inputs 0x167a2 1", 1, "input word '0x167a2' is not a whole number (92032 to 92064)"},
       {"cnc inputs 0x16780 0x10000", 1, "inputs '0x10000' is not a whole number (0 to 65535)"},
@@ -94,7 +109,8 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
        "'cnc answers' takes qalcmd, SaveProgramStatus or RestoreProgramStatus, not 'read_var'"},
       {"cnc answers qalcmd 1 32768", 1, "result '32768' is not a whole number (-32768 to 32767)"},
       {"cnc routines after", 1, "'cnc routines after' needs a number of scans or a time, for example 10, 2.5s or 500ms"},
-      {"cnc routines never 1", 1, kCncUsage},
+      {"cnc routines never 1", 1, "usage: cnc routines after DURATION / cnc routines never"},
+      {"cnc frobnicate", 1, kCncUsage},
       {"console loud", 1, kConsoleUsage},
       {"console latency 65", 1, "console latency '65' is not a whole number (1 to 64)"},
       {"console error 4 1", 1, "console error channel '4' is not a whole number (0 to 3)"},
@@ -102,7 +118,7 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"console record 1 2 3 f28", 1, "a record field is fN=VALUE, for example f28=120"},
       {"console record 1 2 3 f28=x", 1, "'x' is not a number"},
       {"console word 40 65536", 1, "value 65536 does not fit a user word"},
-      {"console expect double 20", 1, kConsoleUsage},
+      {"console expect double 20", 1, kUserVariableUsage},
       {"set MachinaAccesa 1", 1, "no field named 'MachinaAccesa'"},
       {"set MacchinaAccesa", 1, "'set' needs a field and a value"},
       {"set MacchinaAccesa 2", 1, "value 2 does not fit MacchinaAccesa (a bit)"},
@@ -126,9 +142,9 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"expect MacchinaAccesa.0 1", 1, "no field named 'MacchinaAccesa.0'"},
       {"set FinestreAperte1.3 2", 1, "value 2 does not fit FinestreAperte1.3 (a bit of a set)"},
       {"function A 256", 1, "function code '256' is not a whole number (0 to 255)"},
-      {"function C 1", 1, "'function' needs a channel, A or B, and a code"},
-      {"function A 50 in", 1, "a function of channel A is: function A CODE [param P] [in cycle | out of cycle]"},
-      {"function B 1001 in cycle", 1, "a function of channel B takes only its code"},
+      {"function C 1", 1, "usage: function A CODE [param P] [in cycle | out of cycle]; function B CODE"},
+      {"function A 50 in", 1, "usage: function A CODE [param P] [in cycle | out of cycle]"},
+      {"function B 1001 in cycle", 1, "usage: function B CODE"},
       {"run 1\nperiod 5ms", 2, "'period' must come before the first step"},
       {"period 0ms", 1, "'period' needs a time from 1us to 10s, for example 10ms"},
       {"period 10", 1, "'period' needs a time from 1us to 10s, for example 10ms"},
@@ -161,11 +177,42 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"event 0", 1, "'event' needs a group and a channel"},
       {"event 0 65536", 1, "event channel '65536' is not a whole number (0 to 65535)"},
       {"event -1 2", 1, "event group '-1' is not a whole number (0 to 65535)"},
-      {"cnc hqc 1001 marking soon", 1, "an HQC step is: cnc hqc NODE fit | error CODE | rx RESULT | status V | value V |"
-                                     " marking N | marking never, cnc hqc coe latency N | fail N | never | normal |"
-                                     " release-refuse N | sticky | afresh, cnc hqc xpr NODE fit | status V | info V |"
-                                     " arc V | fail index|status|info|arc|control RESULT | result COMMAND SUBINDEX V,"
-                                     " cnc hqc xpr refresh 0|1, cnc hqc xpr command N, or cnc hqc user-double N V"},
+      {"cnc hqc 1001 marking soon", 1,
+       "usage: cnc hqc NODE fit / NODE error CODE / NODE rx RESULT / NODE status V / NODE value V / NODE marking N / "
+       "NODE marking never / coe latency N / coe fail N / coe never / coe normal / coe release-refuse N / coe sticky / "
+       "coe afresh / user-double N V"},
+      {"cnc hqc xpr 1001 status", 1,
+       "usage: cnc hqc xpr NODE fit / xpr NODE status V / xpr NODE info V / xpr NODE arc V / xpr NODE fail SERVICE "
+       "RESULT / xpr NODE result COMMAND SUBINDEX V / xpr refresh 0|1 / xpr command N"},
+      {"cnc peer limit", 1,
+       "usage: cnc peer status MASK / request 0|1 / limit V / sends INDEX V / freeze / thaw / fail-reads 0|1"},
+      {"pump 3 piston 10", 1,
+       "usage: pump N piston SCANS / pump N inputs MASK / pump N transducer RAW / pump N lamp LIT DARK / pump N control "
+       "0|1 / pump N fault 0|1"},
+      // A header is given once.
+      {"period 10ms\nperiod 5ms", 2, "'period' is given twice (first on line 1)"},
+      {"init-scans 2\n# more\ninit-scans 3", 3, "'init-scans' is given twice (first on line 1)"},
+      {"machine a.machine\nmachine b.machine", 2, "'machine' is given twice (first on line 1)"},
+      // Words shown as they are: a control character, a byte-order mark.
+      {"set Macchina\x01" "Accesa 1", 1, "no field named 'Macchina\\x01Accesa'"},
+      {"run 1\n\x1b[0m", 2, "unknown step '\\x1b[0m' (steps: set, hold, pulse, expect, run, wait, function, key, "
+                           "event, reset, answer, variable, axis, file, root, cnc, pump, console; before them: period, "
+                           "init-scans, machine, watch, show, cnc-jog)"},
+      {"\xef\xbb\xbfrun 1", 1, "the file begins with a byte-order mark (bytes EF BB BF): save it as plain text without one"},
+      {"run 1\nset \xef\xbb\xbfTaglioOn 1", 2, "no field named '<BOM>TaglioOn'"},
+      // Doubles take nan and inf; other fields do not.
+      {"set HoldPlc nan", 1, "value nan does not fit HoldPlc (a word)"},
+      {"set MacchinaAccesa inf", 1, "value inf does not fit MacchinaAccesa (a bit)"},
+      {"set TipoOssi infinity", 1, "'infinity' is not a number"},
+      // The checks of host calls and of CNC variables.
+      {"expect calls lotime_kelvo", 1, "usage: expect calls SERVICE N"},
+      {"expect calls lotime_kelvoo 1", 1, "no host service named 'lotime_kelvoo'"},
+      {"expect calls lotime_kelvo -1", 1, "count of calls '-1' is not a whole number (0 to 1000000000)"},
+      {"expect call", 1, "usage: expect call SERVICE [ARG ...]"},
+      {"expect call WrParplcStr 0 \"\\WORK", 1, "the text \"\\WORK has no closing double quote"},
+      {"expect call plcrtrc four", 1, "'four' is not a number"},
+      {"expect variable 4 4245", 1, "usage: expect variable CLASS NUMBER [element E] VALUE"},
+      {"expect variable 1 4245 1.5", 1, "value 1.5 does not fit a CNC variable of class 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -182,8 +229,16 @@ TEST_F(RunCommand, ABadCommandLineGivesUsage) {
     EXPECT_EQ(run_args(args), run::kBadInput);
     EXPECT_NE(err.find("usage: plcrun"), std::string::npos);
   }
+  // An option given twice, whatever the values, and before any file is read.
+  for (const char* option : {"--machine", "--period", "--init-scans", "--image", "--sandbox"}) {
+    SCOPED_TRACE(option);
+    const std::string v = std::string(option) == "--period" ? "10ms" : std::string(option) == "--init-scans" ? "2" : "x";
+    EXPECT_EQ(run_args({option, v, "s.scn", option, v}), run::kBadInput);
+    EXPECT_EQ(err.rfind(std::string("plcrun: ") + option + " is given twice\nusage: plcrun", 0), 0u) << err;
+    EXPECT_EQ(out, "");
+  }
   EXPECT_EQ(run_args({(dir / "missing.scn").string()}), run::kBadInput);
-  EXPECT_EQ(err, "plcrun: cannot read " + (dir / "missing.scn").string() + "\n");
+  EXPECT_EQ(err, "plcrun: cannot read " + (dir / "missing.scn").string() + ": no such file\n");
 }
 
 TEST_F(RunCommand, NumbersInPlacesAreDecimalOrHexadecimalNeverOctal) {
@@ -226,6 +281,33 @@ TEST_F(RunCommand, OnlyRegularFilesOfAtMostOneMebibyteAreRead) {
   EXPECT_EQ(run_args({(dir / "exact.scn").string()}), run::kPassed) << err;
 }
 
+// Why a file cannot be read: missing, behind a file, a loop of links, or
+// (for a user other than root) not readable.
+TEST_F(RunCommand, AFileThatCannotBeReadSaysWhy) {
+  write("file", "x");
+  write("locked.scn", "run 1\n");
+  fs::permissions(dir / "locked.scn", fs::perms::none);
+  fs::create_symlink(dir / "loop2.scn", dir / "loop1.scn");
+  fs::create_symlink(dir / "loop1.scn", dir / "loop2.scn");
+  struct Case {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {(dir / "none.scn").string(), "no such file"},
+      {(dir / "file" / "x.scn").string(), "a folder on its path is a file"},
+      {(dir / "loop1.scn").string(), "a loop of symbolic links"},
+      {(dir / "locked.scn").string(), "permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (std::string(c.why) == "permission denied" && geteuid() == 0) continue;  // root reads it all the same
+    EXPECT_EQ(run_args({c.path}), run::kBadInput);
+    EXPECT_EQ(err, "plcrun: cannot read " + c.path + ": " + c.why + "\n");
+  }
+  EXPECT_EQ(run("machine none.machine\n"), run::kBadInput);
+  EXPECT_EQ(err, scn() + ":1: cannot read machine file " + (dir / "none.machine").string() + ": no such file\n");
+}
+
 TEST_F(RunCommand, TheSandboxAndTheImageAreCheckedBeforeAnythingRuns) {
   const std::string file = write("file", "x"), image = (dir / "final.img").string();
   const std::string no_folder = (dir / "none" / "final.img").string();
@@ -246,6 +328,27 @@ TEST_F(RunCommand, TheSandboxAndTheImageAreCheckedBeforeAnythingRuns) {
     EXPECT_EQ(out, "");
   }
   EXPECT_FALSE(fs::exists(image));
+  // The image never overwrites the scenario or the machine file, however
+  // it is named; both are left as they were.
+  const std::string machine = write("m.machine", "TipoOssi = 1\n");
+  const std::string scenario = write("s.scn", "run 1\n");
+  const std::string again = (dir / "." / "s.scn").string(), link = (dir / "link.img").string();
+  fs::create_symlink(scenario, link);
+  const std::pair<std::vector<std::string>, std::string> overwrites[] = {
+      {{"--image", scenario, scenario}, "plcrun: --image " + scenario + " would overwrite the scenario " + scenario},
+      {{"--image", again, scenario}, "plcrun: --image " + again + " would overwrite the scenario " + scenario},
+      {{"--image", link, scenario}, "plcrun: --image " + link + " would overwrite the scenario " + scenario},
+      {{"--machine", machine, "--image", machine, scenario},
+       "plcrun: --image " + machine + " would overwrite the machine file " + machine},
+  };
+  for (const auto& [args, error] : overwrites) {
+    SCOPED_TRACE(error);
+    EXPECT_EQ(run_args(args), run::kBadInput);
+    EXPECT_EQ(err, error + "\n");
+    EXPECT_EQ(out, "");
+  }
+  std::ifstream kept(scenario);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "run 1\n");
   // A sandbox that does not exist yet is made.
   EXPECT_EQ(run("run 1\n", {"--sandbox", (dir / "new" / "sandbox").string()}), run::kPassed) << err;
   EXPECT_TRUE(fs::is_directory(dir / "new" / "sandbox"));
@@ -384,7 +487,7 @@ TEST_F(RunCommand, TheMachineComesFromTheScenarioTheCommandLineOrTheBuiltIn) {
       << err;
 
   EXPECT_EQ(run("machine none.machine\n"), run::kBadInput);
-  EXPECT_EQ(err, scn() + ":1: cannot read machine file " + (dir / "none.machine").string() + "\n");
+  EXPECT_EQ(err, scn() + ":1: cannot read machine file " + (dir / "none.machine").string() + ": no such file\n");
   write("bad.machine", "TipoOssi = 1\nTipoOssi 1\n");
   EXPECT_EQ(run("machine bad.machine\n"), run::kBadInput);
   EXPECT_EQ(err, (dir / "bad.machine").string() + ":2: a machine setting is: FIELD = VALUE\n");
@@ -422,12 +525,24 @@ TEST_F(RunCommand, AFileStepComparesAWrittenFileByteForByte) {
       {"file \\LAV\\T equals other.txt", run::kFailed, "file \\LAV\\T differs from other.txt at byte 5"},
       {"file \\LAV\\T equals lf.txt", run::kFailed, "file \\LAV\\T differs from lf.txt at byte 1"},
       {"file \\LAV\\U equals same.txt", run::kFailed, "file \\LAV\\U: not written"},
-      {"file \\LAV\\T equals none.txt", run::kFailed, "cannot read " + (dir / "none.txt").string()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     EXPECT_EQ(run(c.step + "\n", {"--sandbox", sandbox.string()}), c.rc) << err;
     EXPECT_EQ(err, c.error.empty() ? "" : scn() + ":1: " + c.error + "\n");
+  }
+  // The file beside the scenario is read before the first scan: missing or
+  // a folder, nothing runs.
+  fs::create_directories(dir / "folder.txt");
+  const std::pair<const char*, std::string> unread[] = {
+      {"file \\LAV\\T equals none.txt", "cannot read " + (dir / "none.txt").string() + ": no such file"},
+      {"file \\LAV\\T equals folder.txt", (dir / "folder.txt").string() + " is a folder, not a file"},
+  };
+  for (const auto& [step, error] : unread) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(run(std::string("run 1\n") + step + "\n", {"--sandbox", sandbox.string()}), run::kBadInput);
+    EXPECT_EQ(err, scn() + ":2: " + error + "\n");
+    EXPECT_EQ(out, "");
   }
 }
 
@@ -461,6 +576,139 @@ TEST_F(RunCommand, AVariableStepSetsOrFailsACncVariable) {
     EXPECT_EQ(run(c.scenario), run::kBadInput);
     EXPECT_EQ(err, scn() + ":1: " + c.message + "\n");
   }
+}
+
+// The calls of a service since the last run or wait began (at binding
+// before the first): their count, and a call with given arguments.
+TEST_F(RunCommand, TheCallsOfAServiceAreCheckedByCountAndArguments) {
+  // The console program of the cut database is started on each init scan.
+  write("cutdb.machine", "TipoOssi = 1\nCutDbWithConsole = 1\n");
+  const std::string program = "IOPLCRunFileExeEx(\"C:\\CNC\\CUTDATABASE\\VARNEX.EXE\", 1)";
+  EXPECT_EQ(run("machine cutdb.machine\n"
+                "expect calls set_canaddr 1\nexpect call set_canaddr & &\n"  // at binding
+                "run 2\nset TaglioOn 1\n"                                     // a step that runs no scan
+                "expect calls IOPLCRunFileExeEx 2\nexpect calls set_canaddr 0\n"
+                "expect call IOPLCRunFileExeEx \"C:\\CNC\\CUTDATABASE\\VARNEX.EXE\" 1\n"
+                "expect call IOPLCRunFileExeEx * 1\nexpect call IOPLCRunFileExeEx & 1.0\n"
+                "expect call lotime_kelvo 0 0.2\nexpect call lotime_kelvo 89\n"
+                "run 1\nexpect calls IOPLCRunFileExeEx 0\n"),
+            run::kPassed)
+      << err;
+  EXPECT_NE(out.find("end: 0.030 s, 3 scans, 10 expectations met"), std::string::npos);
+
+  struct Case {
+    const char* steps;
+    std::string error;
+  } cases[] = {
+      {"run 2\nexpect calls IOPLCRunFileExeEx 1", "expect calls IOPLCRunFileExeEx: expected 1, found 2"},
+      {"run 2\nexpect call IOPLCRunFileExeEx \"C:\\CNC\" 1",
+       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(\"C:\\CNC\", 1), found " + program + " (2 calls)"},
+      {"run 2\nexpect call IOPLCRunFileExeEx * 0",
+       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(*, 0), found " + program + " (2 calls)"},
+      {"run 2\nexpect call IOPLCRunFileExeEx null",
+       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(null), found " + program + " (2 calls)"},
+      {"run 2\nexpect call IOPLCRunFileExeEx * 1 2",
+       "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(*, 1, 2), found " + program + " (2 calls)"},
+      {"run 2\nrun 1\nexpect call IOPLCRunFileExeEx", "expect call IOPLCRunFileExeEx: expected IOPLCRunFileExeEx(), found no call"},
+      {"run 2\nexpect call lotime_kelvo 95",
+       "expect call lotime_kelvo: expected lotime_kelvo(95), found lotime_kelvo(0, 0.20000000000000001) (2 calls), "
+       "lotime_kelvo(1, 0.20000000000000001) (2 calls), lotime_kelvo(2, 0.20000000000000001) (2 calls), "
+       "lotime_kelvo(3, 0.20000000000000001) (2 calls) and 86 more"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    EXPECT_EQ(run(std::string("machine cutdb.machine\n") + c.steps + "\n"), run::kFailed);
+    const int line = static_cast<int>(std::count(c.steps, c.steps + std::strlen(c.steps), '\n')) + 2;
+    EXPECT_EQ(err, scn() + ":" + std::to_string(line) + ": " + c.error + "\n");
+  }
+}
+
+// A CNC variable as the host holds it: written by the library (write_var)
+// or by a step, 0 when neither wrote it.
+TEST_F(RunCommand, ACncVariableIsCheckedAsTheHostHoldsIt) {
+  EXPECT_EQ(run("expect variable 4 4245 0\n"
+                "variable 4 4245 2.5\nvariable 1 7 65535\nvariable 4 10000 element 3 -1\nvariable 4 4246 nan\n"
+                "expect variable 4 4245 2.5\nexpect variable 1 7 -1\nexpect variable 4 10000 element 3 -1\n"
+                "expect variable 4 10000 0\nexpect variable 4 4246 nan\n"),
+            run::kPassed)
+      << err;
+  const std::pair<const char*, const char*> cases[] = {
+      {"variable 4 4245 2.5\nexpect variable 4 4245 2.25", "expect variable 4 4245: expected 2.25, found 2.5"},
+      {"variable 4 10000 element 3 1\nexpect variable 4 10000 element 2 1",
+       "expect variable 4 10000 element 2: expected 1, found 0"},
+      {"variable 2 5 -7\nexpect variable 2 5 7", "expect variable 2 5: expected 7, found -7"},
+  };
+  for (const auto& [steps, error] : cases) {
+    SCOPED_TRACE(steps);
+    EXPECT_EQ(run(std::string(steps) + "\n"), run::kFailed);
+    EXPECT_EQ(err, scn() + ":2: " + error + "\n");
+  }
+}
+
+// A double takes any value, nan and the infinities too, in a scenario and
+// in a machine file; nan checks as any NaN.
+TEST_F(RunCommand, ADoubleTakesNanAndInfinities) {
+  write("nan.machine", "TipoOssi = nan\nTipoWaterJet = -inf\n");
+  EXPECT_EQ(run("machine nan.machine\nexpect TipoOssi nan\nexpect TipoWaterJet -inf\n"
+                "set V[8191] inf\nexpect V[8191] inf\nhold V[8190] nan\nrun 1\nexpect V[8190] nan\n"
+                "console double 3 nan\nconsole expect double 3 nan\nconsole record 1 10000 1 f28=inf\n"),
+            run::kPassed)
+      << err;
+  EXPECT_EQ(run("set V[8191] 1\nexpect V[8191] nan\n"), run::kFailed);
+  EXPECT_EQ(err, scn() + ":2: expect V[8191]: expected nan, found 1\n");
+  EXPECT_EQ(run("set V[8191] -inf\nexpect V[8191] inf\n"), run::kFailed);
+  EXPECT_EQ(err, scn() + ":2: expect V[8191]: expected inf, found -inf\n");
+}
+
+// An alarm or message word in the timeline: the bits that come and go, by
+// the names the field lists give them (a bit they do not name by number).
+TEST_F(RunCommand, TheTimelineNamesTheBitsOfAnAlarmWord) {
+  ASSERT_EQ(run("watch Allarmi[1] DATI_PLC+0x1e52:uw Messaggi[9]\nset Allarmi[1] 6\nset Messaggi[9] 0x8000\n"
+                "run 1\nset Allarmi[1] 4\n"),
+            run::kPassed)
+      << err;
+  EXPECT_NE(out.find("  Allarmi[1] = 0\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("DATI_PLC+0x1e52:uw"), std::string::npos) << "the same place, watched once";
+  EXPECT_NE(out.find("> set Allarmi[1] 6\n     0.000        0  Allarmi[1] +AllarmeSensoreTesta1 +AllarmeSensoreTesta2\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  Allarmi[1] -AllarmeSensoreTesta1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  Messaggi[9] +"), std::string::npos) << out;
+  // Any other word keeps its number.
+  ASSERT_EQ(run("watch PassoPlasma1\nset PassoPlasma1 6\n"), run::kPassed) << err;
+  EXPECT_NE(out.find("  PassoPlasma1 0 -> 6\n"), std::string::npos) << out;
+}
+
+// The tables of headers and steps in docs/scenarios.md are the run
+// command's own step forms, row for row and in their order.
+TEST_F(RunCommand, TheDocsShowEveryStepFormAsTheCommandKnowsIt) {
+  std::ifstream f(std::string(PLC_SOURCE_DIR) + "/docs/scenarios.md");
+  ASSERT_TRUE(f) << "docs/scenarios.md";
+  std::vector<std::string> headers, steps, *table = nullptr;
+  for (std::string line; std::getline(f, line);) {
+    if (line == "| header | what |") table = &headers;
+    else if (line == "| step | what |") table = &steps;
+    else if (line == "|---|---|") continue;
+    else if (line.rfind("| ", 0) != 0) table = nullptr;
+    else if (table) table->push_back(line);
+  }
+  std::vector<std::string> want_headers, want_steps;
+  for (const run::StepForm* form : run::step_forms()) {
+    std::string cell;
+    for (const char* u : form->usage) {
+      std::string x;
+      for (const char* c = u; *c; ++c) x += *c == '|' ? std::string("\\|") : std::string(1, *c);
+      cell += (cell.empty() ? "`" : " / `") + x + "`";
+    }
+    (form->header ? want_headers : want_steps).push_back("| " + cell + " | " + form->what + " |");
+  }
+  auto rows = [](const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& r : v) s += r + "\n";
+    return s;
+  };
+  EXPECT_EQ(rows(headers), rows(want_headers));
+  EXPECT_EQ(rows(steps), rows(want_steps));
 }
 
 }  // namespace

@@ -6,28 +6,19 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "function_table.h"
 #include "host.h"
+#include "link/banks.h"
 #include "scenario.h"
-#include "shared/N_AREC.h"
+#include "steps.h"
 
 namespace run {
 
 namespace {
-
-// Seconds with three decimals, or with six when millis is false.
-std::string format_seconds(int64_t us, bool millis) {
-  char buf[40];
-  if (millis)
-    std::snprintf(buf, sizeof buf, "%lld.%03lld", static_cast<long long>(us / 1000000),
-                  static_cast<long long>(us / 1000 % 1000));
-  else
-    std::snprintf(buf, sizeof buf, "%lld.%06lld", static_cast<long long>(us / 1000000),
-                  static_cast<long long>(us % 1000000));
-  return buf;
-}
 
 const char* const kUsage =
     "usage: plcrun [options] SCENARIO\n"
@@ -41,27 +32,6 @@ const char* const kUsage =
 const char* const kCncSignals[] = {"HoldPlc", "AllarmePlc", "ConsensoCnc", "SegnaleRichiestaCnc"};
 
 namespace fs = std::filesystem;
-
-// Scenarios and machine files are small: anything larger is not one.
-constexpr size_t kMaxFileBytes = 1 << 20;
-
-// Reads a scenario or a machine file (what: "" or "machine file "): a
-// regular file of at most kMaxFileBytes. Returns what is wrong, or nothing.
-std::string read_text(const std::string& path, const std::string& what, std::string& text) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (ec || !fs::exists(st)) return "cannot read " + what + path;
-  if (fs::is_directory(st)) return what + path + " is a folder, not a file";
-  if (!fs::is_regular_file(st)) return what + path + " is not a regular file";
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return "cannot read " + what + path;
-  text.assign(kMaxFileBytes + 1, '\0');
-  f.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (f.bad()) return "cannot read " + what + path;
-  text.resize(static_cast<size_t>(f.gcount()));
-  if (text.size() > kMaxFileBytes) return what + path + " is larger than 1 MiB";
-  return {};
-}
 
 // The folder of the file services, checked before the run: an existing
 // folder, or one that can be made. Returns what is wrong, or nothing.
@@ -88,14 +58,58 @@ std::string beside(const std::string& scenario, const std::string& name) {
 
 bool same_value(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-class Runner {
+// The names of the bits of an alarm or message word, as the field lists
+// give them ("bit N" for a bit they do not name); empty for any other field.
+std::vector<std::string> bit_names(const host::FieldRef& f) {
+  if (f.kind != host::FieldRef::Word && f.kind != host::FieldRef::UWord) return {};
+  bool bank = false;
+  for (const char* b : {"Allarmi", "Messaggi"})
+    for (unsigned i = 0; i < plc::kAlarmWords; ++i)
+      if (const auto w = host::find_field(std::string(b) + "[" + std::to_string(i) + "]"))
+        bank = bank || (w->area == f.area && w->offset == f.offset);
+  if (!bank) return {};
+  std::vector<std::string> names(16);
+  std::vector<bool> own(16);
+  for (const host::FieldRef& n : host::named_fields())
+    if (n.kind == host::FieldRef::Bit && n.area == f.area && n.offset == f.offset && n.bit < 16 &&
+        (names[n.bit].empty() || (!own[n.bit] && n.shares == host::FieldRef::Own))) {
+      names[n.bit] = n.name;
+      own[n.bit] = n.shares == host::FieldRef::Own;
+    }
+  for (size_t b = 0; b < names.size(); ++b)
+    if (names[b].empty()) names[b] = "bit " + std::to_string(b);
+  return names;
+}
+
+// A host call as a scenario checks it.
+CallSeen seen(const host::Call& c) {
+  CallSeen s{c.slot, c.str(), {}};
+  for (size_t k = 0; k < c.args.size(); ++k) {
+    ArgSeen a;
+    switch (c.args[k].kind) {
+      case host::Arg::Int: a.kind = ArgSeen::Int; a.i = c.i(k); break;
+      case host::Arg::Real: a.kind = ArgSeen::Real; a.d = c.d(k); break;
+      case host::Arg::Pointer: a.kind = ArgSeen::Pointer; break;
+      case host::Arg::Text: a.kind = ArgSeen::Text; a.text = c.text(k); break;
+      case host::Arg::Bytes: a.kind = ArgSeen::Bytes; break;
+    }
+    a.null = c.p(k) == nullptr;
+    s.args.push_back(std::move(a));
+  }
+  return s;
+}
+
+class Runner final : public Play {
  public:
-  Runner(const Scenario& sc, const Machine& m, const host::Options& o, std::ostream& out, std::ostream& err)
-      : sc_(sc), machine_(m), h_(o), out_(out), err_(err), period_(o.scan_period_us) {
+  Runner(const Scenario& sc, const Machine& m, const host::Options& o, const std::map<int, std::string>& files,
+         std::ostream& out, std::ostream& err)
+      : sc_(sc), machine_(m), h_(o), out_(out), err_(err), period_(o.scan_period_us), files_(files) {
     for (int s : sc.show) {
       if (static_cast<size_t>(s) >= show_.size()) show_.resize(static_cast<size_t>(s) + 1);
       show_[static_cast<size_t>(s)] = true;
     }
+    for (const Step& s : sc.steps)
+      if (s.keeps_calls) kept_.insert(s.service);
     h_.jog.cnc_jog = sc.cnc_jog;
     for (const char* name : kCncSignals)
       if (const auto f = host::find_field(name)) watch(*f);
@@ -106,7 +120,22 @@ class Runner {
     h_.on_scan_start = [this] { report_changes(h_.scan_count()); };
   }
 
-  host::Host& host() { return h_; }
+  host::Host& host() override { return h_; }
+  int64_t period_us() const override { return period_; }
+  void scan() override {
+    const uint64_t n = h_.scan_count();
+    h_.scan();
+    report_calls();
+    h_.clear_calls();
+    report_changes(n);
+  }
+  bool fail(const std::string& what) override {
+    err_ << sc_.file << ':' << current_->line << ": " << what << '\n';
+    line(h_.scan_count(), "FAILED: " + what);
+    return false;
+  }
+  const std::vector<CallSeen>& calls() const override { return calls_; }
+  const std::string& file_read(int at) const override { return files_.at(at); }
 
   // Returns kPassed, kFailed or kCannotRun.
   int run() {
@@ -120,16 +149,21 @@ class Runner {
     h_.clear_calls();
     for (Watched& w : watched_) {
       w.last = w.f.read(h_.shm());
-      line(0, w.f.name + " = " + format_value(w.f, w.last));
+      line(0, w.f.name + " = " + shown(w, w.last));
     }
     int met = 0;
     for (const Step& s : sc_.steps) {
       line(h_.scan_count(), "> " + s.text);
-      if (!step(s)) {
+      current_ = &s;
+      if (s.scans) {
+        calls_.clear();
+        kept_index_.clear();
+      }
+      if (!s.play(*this)) {
         out_.flush();
         return kFailed;
       }
-      met += s.kind == Step::Expect || s.kind == Step::Wait;
+      met += s.expectation;
       report_changes(h_.scan_count());
     }
     char buf[96];
@@ -144,11 +178,30 @@ class Runner {
   struct Watched {
     host::FieldRef f;
     double last = 0;
+    std::vector<std::string> bits;  // an alarm or message word: its bits' names
   };
   void watch(const host::FieldRef& f) {
     for (const Watched& w : watched_)
       if (w.f.same_place(f)) return;
-    watched_.push_back({f, 0});
+    watched_.push_back({f, 0, bit_names(f)});
+  }
+  // A value as the timeline shows it: an alarm or message word as the names
+  // of its bits that are set.
+  static std::string shown(const Watched& w, double v) {
+    if (w.bits.empty() || v == 0) return format_value(w.f, v);
+    const uint32_t bits = static_cast<uint32_t>(v);
+    std::string s;
+    for (size_t b = 0; b < w.bits.size(); ++b)
+      if (bits >> b & 1) s += (s.empty() ? "" : " ") + w.bits[b];
+    return s;
+  }
+  static std::string change(const Watched& w, double from, double to) {
+    if (w.bits.empty()) return w.f.name + " " + format_value(w.f, from) + " -> " + format_value(w.f, to);
+    const uint32_t a = static_cast<uint32_t>(from), b = static_cast<uint32_t>(to);
+    std::string s = w.f.name;
+    for (size_t k = 0; k < w.bits.size(); ++k)
+      if ((a ^ b) >> k & 1) s += (b >> k & 1 ? " +" : " -") + w.bits[k];
+    return s;
   }
 
   void header() {
@@ -181,202 +234,25 @@ class Runner {
     for (Watched& w : watched_) {
       const double v = w.f.read(h_.shm());
       if (same_value(v, w.last)) continue;
-      line(scan, w.f.name + " " + format_value(w.f, w.last) + " -> " + format_value(w.f, v));
+      line(scan, change(w, w.last, v));
       w.last = v;
     }
   }
 
+  // The calls that show asks for are printed; those of the services that
+  // the scenario checks are kept until the next run or wait begins.
   void report_calls() {
-    if (sc_.show.empty()) return;
-    for (const host::Call& c : h_.calls())
+    if (sc_.show.empty() && kept_.empty()) return;
+    for (const host::Call& c : h_.calls()) {
       if (c.slot >= 0 && static_cast<size_t>(c.slot) < show_.size() && show_[static_cast<size_t>(c.slot)])
         line(c.scan, "call " + c.str());
-  }
-
-  // One scan, and the report of its calls and changes.
-  void scan() {
-    const uint64_t n = h_.scan_count();
-    h_.scan();
-    report_calls();
-    h_.clear_calls();
-    report_changes(n);
-  }
-
-  bool fail(const Step& s, const std::string& what) {
-    err_ << sc_.file << ':' << s.line << ": " << what << '\n';
-    line(h_.scan_count(), "FAILED: " + what);
-    return false;
-  }
-
-  bool holds(const Step& s) { return same_value(s.field.read(h_.shm()), as_stored(s.field, s.value)); }
-
-  bool step(const Step& s) {
-    host::SharedArea& shm = h_.shm();
-    switch (s.kind) {
-      case Step::Set:
-        h_.release(s.field);
-        s.field.write(shm, s.value);
-        return true;
-      case Step::Hold: h_.force(s.field, s.value); return true;
-      case Step::Pulse: h_.force(s.field, s.value, 1); return true;
-      case Step::Reset: h_.force(s.field, 1, s.duration.scans(period_)); return true;
-      case Step::FunctionA:
-        if (s.cycle >= 0) h_.set(plc::CicloAttivo, static_cast<int16_t>(s.cycle));
-        h_.function_a(static_cast<uint8_t>(s.code), static_cast<int16_t>(s.parameter), 1);
-        return true;
-      case Step::FunctionB: h_.function_b(static_cast<uint16_t>(s.code), 1); return true;
-      case Step::Key: h_.cnc_key(static_cast<int16_t>(s.code), 1); return true;
-      case Step::Variable:
-        if (s.fails) h_.vars.fail_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter), static_cast<int>(s.element));
-        else h_.vars.set_cnc(static_cast<int>(s.code), static_cast<int>(s.parameter), s.value, static_cast<int>(s.element));
-        return true;
-      case Step::Axis:
-        switch (s.parameter) {
-          case Step::AxisPosition: h_.axes.position(static_cast<int>(s.code), s.value); break;
-          case Step::AxisReference: h_.axes.reference(static_cast<int>(s.code), s.value); break;
-          case Step::AxisTravel: h_.axes.travel[static_cast<int>(s.code)] = {s.value, s.second}; break;
-          default: h_.axes.calibrated[static_cast<int>(s.code)] = {s.value, s.second}; break;
-        }
-        return true;
-      case Step::File: {
-        std::string expected, written;
-        if (const std::string wrong = read_text(beside(sc_.file, s.expected), "", expected); !wrong.empty())
-          return fail(s, wrong);
-        const fs::path p = h_.files.host_path(s.cnc_path);
-        if (!fs::is_regular_file(p)) return fail(s, "file " + s.cnc_path + ": not written");
-        if (const std::string wrong = read_text(p.string(), "", written); !wrong.empty()) return fail(s, wrong);
-        if (written != expected) {
-          size_t k = 0;
-          while (k < written.size() && k < expected.size() && written[k] == expected[k]) ++k;
-          return fail(s, "file " + s.cnc_path + " differs from " + s.expected + " at byte " + std::to_string(k));
-        }
-        return true;
-      }
-      case Step::Event: h_.events.raise(static_cast<uint16_t>(s.code), static_cast<uint16_t>(s.parameter)); return true;
-      case Step::Cnc: cnc(s); return true;
-      case Step::Pump: pump(s); return true;
-      case Step::Console: return console(s);
-      case Step::Answer: h_.answer(host::slot_name(static_cast<int>(s.code)), s.parameter); return true;
-      case Step::Run:
-        for (int64_t k = s.duration.scans(period_); k > 0; --k) scan();
-        return true;
-      case Step::Wait: {
-        for (int64_t k = s.duration.scans(period_); !holds(s); --k) {
-          if (k == 0) {
-            const std::string within =
-                s.duration.in_scans ? std::to_string(s.duration.n) + " scans" : seconds_of(s.duration.n) + " s";
-            return fail(s, "wait " + s.field.name + ": expected " + format_value(s.field, as_stored(s.field, s.value)) +
-                               " within " + within + ", found " + format_value(s.field, s.field.read(shm)));
-          }
-          scan();
-        }
-        return true;
-      }
-      case Step::Expect:
-        if (holds(s)) return true;
-        return fail(s, "expect " + s.field.name + ": expected " + format_value(s.field, as_stored(s.field, s.value)) +
-                           ", found " + format_value(s.field, s.field.read(shm)));
-    }
-    return true;
-  }
-
-  static std::string seconds_of(int64_t us) { return format_seconds(us, us % 1000 == 0); }
-
-  // What a pump step sets on the host's pumps.
-  void pump(const Step& s) {
-    host::Pumps::Pump& p = h_.pumps.pump[s.code - 1];
-    switch (s.pump) {
-      case Step::PumpPiston: p.stroke_scans = s.off ? 0 : static_cast<int>(s.parameter); break;
-      case Step::PumpInputs:
-        if (s.off) p.inputs.reset();
-        else p.inputs = static_cast<uint16_t>(s.parameter);
-        break;
-      case Step::PumpTransducer:
-        if (s.off) p.transducer.reset();
-        else p.transducer = static_cast<int16_t>(s.parameter);
-        break;
-      case Step::PumpLamp:
-        if (s.off) p.lamp.reset();
-        else p.lamp = host::Pumps::Lamp{static_cast<int>(s.parameter), static_cast<int>(s.dark)};
-        p.lamp_scan = 0;
-        break;
-      case Step::PumpControl:
-        if (s.off) p.control.reset();
-        else p.control = s.parameter != 0;
-        break;
-      case Step::PumpFault:
-        if (s.off) p.fault.reset();
-        else p.fault = s.parameter != 0;
-        break;
-    }
-  }
-
-  // What a console step sets on the cut database's console, or checks.
-  bool console(const Step& s) {
-    host::CutDbConsole& c = h_.console;
-    const std::string& w = s.service;
-    if (w == "on" || w == "off") c.present = w == "on";
-    else if (w == "silent" || w == "talks") c.silent = w == "silent";
-    else if (w == "busy" || w == "free") c.always_busy = w == "busy";
-    else if (w == "wrong-process") c.wrong_process = true;
-    else if (w == "sticky-errors") c.sticky_errors = true;
-    else if (w == "latency") c.latency = static_cast<int>(s.code);
-    else if (w == "error") c.error(static_cast<int>(s.code), static_cast<int16_t>(s.parameter));
-    else if (w == "record" || w == "push") {
-      host::CutDbConsole::Record r{static_cast<int16_t>(s.results[0]), static_cast<uint16_t>(s.results[1]),
-                                   static_cast<uint16_t>(s.results[2]), {}};
-      for (const auto& [n, v] : s.fields) r.fields[n] = v;
-      if (w == "record") c.add(r);
-      else c.push(r);
-    } else if (w == "word") {
-      h_.vars.user_words[static_cast<int>(s.code)] = static_cast<int16_t>(static_cast<int32_t>(s.value));
-    } else if (w == "double") {
-      h_.vars.user_doubles[static_cast<int>(s.code)] = s.value;
-    } else if (w == "expect word") {
-      const auto it = h_.vars.user_words.find(static_cast<int>(s.code));
-      const int16_t found = it == h_.vars.user_words.end() ? 0 : it->second;
-      const int16_t want = static_cast<int16_t>(static_cast<int32_t>(s.value));
-      if (found != want)
-        return fail(s, "expect user word " + std::to_string(s.code) + ": expected " + std::to_string(want) +
-                           ", found " + std::to_string(found));
-    } else if (w == "expect double") {
-      const auto it = h_.vars.user_doubles.find(static_cast<int>(s.code));
-      const double found = it == h_.vars.user_doubles.end() ? 0.0 : it->second;
-      if (!same_value(found, s.value))
-        return fail(s, "expect user double " + std::to_string(s.code) + ": expected " + format_double(s.value) +
-                           ", found " + format_double(found));
-    }
-    return true;
-  }
-
-  // What a cnc step sets on the substitute CNC.
-  void cnc(const Step& s) {
-    const int64_t us = s.duration.in_scans ? s.duration.n * period_ : s.duration.n;
-    switch (s.cnc) {
-      case Step::CncOn: h_.cnc.on = true; break;
-      case Step::CncOff: h_.cnc.on = false; break;
-      case Step::CncRuns: h_.cnc.run_us = us; break;
-      case Step::CncAnswers:
-        for (int64_t r : s.results) h_.cnc.results(s.service)->push_back(static_cast<int16_t>(r));
-        break;
-      case Step::RoutinesAfter: h_.routines.delay_us = us; break;
-      case Step::RoutinesNever: h_.routines.delay_us.reset(); break;
-      case Step::DrivesFit: h_.drives.fit(static_cast<uint16_t>(s.code)); break;
-      case Step::InputWord:
-        h_.inputs.set_word(static_cast<uint32_t>(s.code), static_cast<uint16_t>(s.results[0]), static_cast<uint16_t>(s.results[1]));
-        break;
-      case Step::InputsUnmapped: h_.inputs.unwire(); break;
-      case Step::DriveFault: h_.drives.fail(static_cast<int>(s.code)); break;
-      case Step::DriveRefuse: h_.drives.drive[s.code].refuse = true; break;
-      case Step::DriveAccept: h_.drives.drive[s.code].refuse = false; break;
-      case Step::HeadSensor: h_.heights.fit(static_cast<int>(s.code), s.value, s.gain); break;
-      case Step::SpindleSpeed:
-        (s.code == 0 ? h_.spindle.target_fails : h_.spindle.speed_fails) = s.fails;
-        if (!s.fails) (s.code == 0 ? h_.spindle.target : h_.spindle.speed) = s.value;
-        break;
-      case Step::TorchAxis: h_.torch_axes.apply(s.words); break;
-      case Step::PowerSource: h_.power_sources.apply(s.words); break;
-      case Step::Peer: h_.bridge.apply(s.words); break;
+      if (!kept_.count(c.slot)) continue;
+      // The same call again is counted, so that a long run keeps each call
+      // once.
+      CallSeen call = seen(c);
+      const auto [at, fresh] = kept_index_.emplace(call.shown, calls_.size());
+      if (fresh) calls_.push_back(std::move(call));
+      else ++calls_[at->second].times;
     }
   }
 
@@ -386,8 +262,13 @@ class Runner {
   std::ostream& out_;
   std::ostream& err_;
   const int64_t period_;
+  const std::map<int, std::string>& files_;  // by line: the files the steps read
   std::vector<Watched> watched_;
   std::vector<bool> show_;  // by slot: the calls to print
+  std::set<int> kept_;      // the slots whose calls are kept
+  std::vector<CallSeen> calls_;  // since the last run or wait began, each once
+  std::map<std::string, size_t> kept_index_;  // by what it shows: its place in calls_
+  const Step* current_ = nullptr;
 };
 
 // The whole shared area, offset table first: its layout is worked out the
@@ -403,6 +284,7 @@ bool write_image(host::SharedArea& shm, const std::string& path) {
 int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string scenario_file, machine_file, image, sandbox;
   std::optional<int64_t> period, init_scans;
+  std::set<std::string> given;
   auto usage = [&](const std::string& what) {
     err << "plcrun: " << what << '\n' << kUsage;
     return kBadInput;
@@ -415,6 +297,7 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     if (a == "--machine" || a == "--image" || a == "--sandbox" || a == "--period" || a == "--init-scans") {
       if (i + 1 >= args.size()) return usage(a + " needs a value");
+      if (!given.insert(a).second) return usage(a + " is given twice");
       const std::string& v = args[++i];
       int64_t n = 0;
       if (a == "--machine") machine_file = v;
@@ -450,8 +333,10 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   }
 
   Machine machine;
+  std::string machine_path;
   if (!machine_file.empty() || !sc.machine.empty()) {
     const std::string path = machine_file.empty() ? beside(scenario_file, sc.machine) : machine_file;
+    machine_path = path;
     if (const std::string wrong = read_text(path, "machine file ", text); !wrong.empty()) {
       if (machine_file.empty()) err << scenario_file << ':' << sc.machine_line << ": ";
       else err << "plcrun: ";
@@ -468,6 +353,32 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!parse_machine(kBuiltinMachine, "built-in machine", machine, error)) {
       err << error << '\n';
       return kBadInput;
+    }
+  }
+
+  // The files that steps compare with, read now.
+  std::map<int, std::string> files;
+  for (const Step& s : sc.steps) {
+    if (s.reads.empty()) continue;
+    if (const std::string wrong = read_text(beside(scenario_file, s.reads), "", files[s.line]); !wrong.empty()) {
+      err << scenario_file << ':' << s.line << ": " << wrong << '\n';
+      return kBadInput;
+    }
+  }
+
+  // The image must not overwrite what the run reads.
+  if (!image.empty()) {
+    std::vector<std::string> inputs = {scenario_file};
+    if (!machine_path.empty()) inputs.push_back(machine_path);
+    for (const std::string& in : inputs) {
+      // Only a file that exists can be the one the run reads.
+      std::error_code ec;
+      const bool same = fs::exists(image, ec) && fs::equivalent(image, in, ec) && !ec;
+      if (same) {
+        err << "plcrun: --image " << image << " would overwrite "
+            << (in == scenario_file ? "the scenario " : "the machine file ") << in << '\n';
+        return kBadInput;
+      }
     }
   }
 
@@ -501,7 +412,7 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   o.init_scans = static_cast<int>(init_scans.value_or(sc.init_scans));
   o.sandbox = sandbox;
   try {
-    Runner r(sc, machine, o, out, err);
+    Runner r(sc, machine, o, files, out, err);
     const int result = r.run();
     if (result == kCannotRun) drop_image();
     if (!image.empty() && result != kCannotRun && !write_image(r.host().shm(), image)) {

@@ -3,9 +3,12 @@
 // A scenario is plain text, one step a line, '#' starts a comment. Header
 // lines (period, init-scans, machine, watch, show, cnc-jog) come before the first
 // step. Only run and wait advance the simulated time; every other step takes
-// effect on the next scan.
+// effect on the next scan. The forms of the steps are in steps.h.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,48 +25,42 @@ struct Duration {
   int64_t scans(int64_t period_us) const { return in_scans ? n : (n + period_us - 1) / period_us; }
 };
 
+// A host call as a scenario checks it: the service, its arguments, and the
+// call as the timeline shows it.
+struct ArgSeen {
+  enum Kind { Int, Real, Pointer, Text, Bytes } kind = Int;
+  int64_t i = 0;
+  double d = 0;
+  bool null = false;  // Pointer, Text: no place given
+  std::string text;   // Text
+};
+struct CallSeen {
+  int slot = 0;
+  std::string shown;  // as the timeline shows it: name(arguments), what it saw
+  std::vector<ArgSeen> args;
+  int64_t times = 1;  // calls that were shown the same
+};
+
+class Play;
+struct StepForm;
+
 struct Step {
-  enum Kind { Set, Hold, Pulse, FunctionA, FunctionB, Key, Reset, Run, Wait, Expect, Variable, Event, Cnc, Answer, Pump, Axis, File, Console } kind = Set;
   int line = 0;
   std::string text;  // the step as written, blanks collapsed
-  host::FieldRef field;   // set, hold, pulse, wait, expect; ResetCnc for reset
+  const StepForm* form = nullptr;
+  // What the step does when it is taken; false when a check fails.
+  std::function<bool(Play&)> play;
+  bool scans = false;        // it runs scans (run, wait)
+  bool expectation = false;  // counted among the expectations met
+  bool bounded = false;      // run, wait, reset: duration is at most kMaxScans scans
+  Duration duration;
+  // What the step writes or checks, for the tools that look into steps: a
+  // field and its value, a service (its slot).
+  std::optional<host::FieldRef> field;
   double value = 0;
-  int64_t code = 0;       // function or key code
-  int64_t parameter = 0;  // parameter of a channel-A function
-  int64_t element = -1;   // variable: the element of a table variable, or -1
-  // event: code is the group, parameter the channel
-  // answer: code is the slot of the service, parameter its result
-  int cycle = -1;         // channel A: 1 in cycle, 0 out of cycle, -1 CicloAttivo left alone
-  Duration duration;      // run; wait's time-out; reset's length
-  bool fails = false;     // variable: its reads fail from now on
-  // cnc: what it sets on the substitute CNC (its cycle and its routines);
-  // duration is the run time or the routines' delay
-  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept, HeadSensor, SpindleSpeed, TorchAxis, PowerSource, Peer, InputWord, InputsUnmapped } cnc = CncOn;
-  // cnc spindle: code 0 the target speed, 1 the actual speed; value, or fails
-  // cnc inputs: code the word's offset, results its inputs and the mask mapped
-  std::string service;          // cnc answers: the service
-  std::vector<int64_t> results;  // cnc answers: its next results, in turn
-  std::vector<std::string> words;  // cnc torch, cnc hqc: the setting of a peripheral, as written
-  // pump: what the host plays of pump `code` (1 or 2): its piston (parameter
-  // scans a half-stroke), its inputs 2 to 10 (parameter the mask), its
-  // transducer (parameter the raw value), its lamp (parameter scans lit,
-  // dark scans dark), its control or fault input (parameter 0 or 1); `off`:
-  // left alone from now on
-  enum PumpSetting { PumpPiston, PumpInputs, PumpTransducer, PumpLamp, PumpControl, PumpFault } pump = PumpPiston;
-  int64_t dark = 0;
-  bool off = false;
-  // axis: code is the axis, parameter what is set (AxisSetting), value and
-  // second the value or the pair
-  enum AxisSetting { AxisPosition, AxisReference, AxisTravel, AxisCalibrated };
-  double second = 0;
-  // file: the CNC path of a file of the file services, and the file beside
-  // the scenario that it must equal
-  std::string cnc_path, expected;
-  double gain = 0;               // cnc head: the sensor's gain (value: the sheet's count)
-  // console: what it sets on the cut database's console (service names it);
-  // a record's process, number and type in results, its fields here; a user
-  // word or double by its number in code and its value in value
-  std::vector<std::pair<int, double>> fields;
+  int service = -1;
+  bool keeps_calls = false;  // the calls of its service are kept for it
+  std::string reads;         // a file beside the scenario that it reads, before the first scan
 };
 
 // One line of a machine configuration: a field and its value.
@@ -83,6 +80,7 @@ struct Scenario {
   int init_scans = 2;
   std::string machine;  // machine file named by the scenario, as written; empty: none
   int machine_line = 0;
+  std::map<std::string, int> header_lines;  // period, init-scans, machine: the line that gave it
   std::vector<host::FieldRef> watch;  // fields the scenario names, in order
   std::vector<int> show;              // slots of the services whose calls are shown
   bool cnc_jog = false;               // the host plays the CNC's jog from the jog keys
@@ -102,6 +100,14 @@ bool parse_machine(const std::string& text, const std::string& file, Machine& ou
 // kMaxScans scans.
 bool check_durations(const Scenario& sc, int64_t period_us, std::string& error);
 
+// Scenarios and machine files are small: anything larger is not one.
+inline constexpr size_t kMaxFileBytes = 1 << 20;
+// Reads a scenario, a machine file or a file a step names (what: "" or
+// "machine file "): a regular file of at most kMaxFileBytes. Returns what is
+// wrong ("cannot read FILE: no such file", "... is a folder, not a file"),
+// or nothing.
+std::string read_text(const std::string& path, const std::string& what, std::string& text);
+
 // The machine the run command uses unless told otherwise: a plasma cutting
 // machine with one torch of process type 1.
 extern const char* const kBuiltinMachine;
@@ -113,6 +119,8 @@ bool parse_count(const std::string& word, int64_t& n);
 // A value as the timeline prints it: integers in decimal, doubles in their
 // shortest exact form.
 std::string format_value(const host::FieldRef& f, double v);
+// Seconds with three decimals, or with six when millis is false.
+std::string format_seconds(int64_t us, bool millis);
 // A double in its shortest exact form.
 std::string format_double(double v);
 // A value written into the field and read back (what the field would hold).

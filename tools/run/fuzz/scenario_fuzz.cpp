@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "function_table.h"
+#include "steps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static host::SharedArea shm;
@@ -21,14 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::require(sc.period_us >= 1 && sc.period_us <= 10000000 && sc.init_scans >= 0);
   for (const host::FieldRef& f : sc.watch) fuzz::write_field(shm, f, 1, data, size);
   for (const run::Step& s : sc.steps) {
-    fuzz::require(s.line >= 1);
-    switch (s.kind) {
-      case run::Step::Set: case run::Step::Hold: case run::Step::Pulse: case run::Step::Wait: case run::Step::Expect:
-        fuzz::write_field(shm, s.field, s.value, data, size);
-        break;
-      case run::Step::Answer: fuzz::require(host::is_service(static_cast<int>(s.code))); break;
-      default: break;
-    }
+    fuzz::require(s.line >= 1 && s.form != nullptr && static_cast<bool>(s.play));
+    if (s.field) fuzz::write_field(shm, *s.field, s.value, data, size);
+    if (s.service >= 0) fuzz::require(host::is_service(s.service));
   }
   for (int64_t period : {int64_t{1}, int64_t{10000}, sc.period_us, int64_t{10000000}}) {
     if (!run::check_durations(sc, period, error)) {

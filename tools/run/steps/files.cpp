@@ -1,0 +1,65 @@
+// The file services: a file the library wrote, compared with one beside the
+// scenario.
+#include <filesystem>
+
+#include "host.h"
+#include "steps.h"
+
+namespace run {
+
+namespace {
+
+const StepForm kForms[] = {
+    {"file", {"file CNC-PATH equals FILE"},
+     "the file that the library wrote through the file services, named as the CNC names it "
+     "(`\\KELVO.CNC\\LAV\\MACRO\\CORXACNEW`), must equal FILE, a file beside the scenario (read before the first "
+     "scan), byte for byte",
+     [](StepLine& l) {
+       if (l.n() != 4 || l.w[2] != "equals") return l.usage();
+       l.s.reads = l.w[3];
+       l.s.play = [cnc_path = l.w[1], name = l.w[3], line = l.s.line](Play& p) {
+         const std::string& expected = p.file_read(line);
+         const std::filesystem::path path = p.host().files.host_path(cnc_path);
+         if (!std::filesystem::is_regular_file(path)) return p.fail("file " + cnc_path + ": not written");
+         std::string written;
+         if (const std::string wrong = read_text(path.string(), "", written); !wrong.empty()) return p.fail(wrong);
+         if (written == expected) return true;
+         size_t k = 0;
+         while (k < written.size() && k < expected.size() && written[k] == expected[k]) ++k;
+         return p.fail("file " + cnc_path + " differs from " + name + " at byte " + std::to_string(k));
+       };
+       return true;
+     }},
+    {"root", {"root PATH", "root empty", "root none", "root length N"},
+     "the CNC root that `get_path_root_cnc` answers from now on: a path, an empty text, a null text, or a path of N "
+     "characters (3 to 100000)",
+     [](StepLine& l) {
+       const size_t n = l.n();
+       std::string path;
+       bool none = false;
+       if (n == 2 && l.w[1] == "empty") {
+       } else if (n == 2 && l.w[1] == "none") {
+         none = true;
+       } else if (n == 3 && l.w[1] == "length") {
+         int64_t length = 0;
+         if (!l.p.integer(l.w[2], "root length", 3, 100000, length)) return false;
+         path = "C:\\" + std::string(static_cast<size_t>(length - 3), 'R');
+       } else if (n == 2) {
+         path = l.w[1];
+       } else {
+         return l.usage();
+       }
+       l.s.play = [path, none](Play& p) {
+         p.host().files.root_missing = none;
+         if (!none) p.host().files.root_path = path;
+         return true;
+       };
+       return true;
+     }},
+};
+
+}  // namespace
+
+std::span<const StepForm> file_forms() { return kForms; }
+
+}  // namespace run
