@@ -236,6 +236,10 @@ void pagina_tecnologia7();             // page 64
 void pagina_servizio();                // page 128, from the home page
 void pagina_impostazione();            // page 512: the set-up functions of the line
 
+// The code of a soft key of the page shown, truncated toward zero as a
+// choice among the page's codes takes it; a NaN or huge code is none.
+double codice_pagina() { return static_cast<double>(to_i32(ComandoPagina)); }
+
 // The lamp, enabled and visible state of one soft key of the page shown.
 struct TastoPagina {
   bool lampada, abilitato, visibile;
@@ -445,7 +449,7 @@ void pagina_ossitaglio() {
       {false, PaginaHmi > 1.0, true},
       {false, false, true},
   });
-  const double codice = ComandoPagina;
+  const double codice = codice_pagina();
   if (codice == -101.0) set(RichiestaAccensioneOssi, true);
   if (codice == -102.0) set(RichiestaGasPreriscaldo, !RichiestaGasPreriscaldo);
   if (codice == -103.0) set(RichiestaPreriscaldoAlto, !RichiestaPreriscaldoAlto);
@@ -513,7 +517,7 @@ void pagina_waterjet() {
       {false, PaginaHmi > 1.0, true},
       {false, false, false},
   });
-  const double codice = ComandoPagina;
+  const double codice = codice_pagina();
   if (codice == -101.0) pompa_on_off();
   if (codice == -102.0) acqua_taglio();
   if (codice == -103.0) set(SecondoMezzoOn, !SecondoMezzoOn);
@@ -542,7 +546,7 @@ void pagina_fresa() {
       {false, PaginaHmi > 1.0, true},
       {false, false, false},
   });
-  const double codice = ComandoPagina;
+  const double codice = codice_pagina();
   if (codice == -101.0 && (StatoBloccaggio || AbilitaBloccaggio)) set(StatoBloccaggio, !StatoBloccaggio);
   if (codice == -102.0 && MacchinaPronta) set(RichiestaRoutineA13, true);
   if (codice == -103.0 && MacchinaPronta) set(RichiestaRoutineA14, true);
@@ -563,7 +567,7 @@ void pagina_tecnologia7() {
       {false, true, true},
       {false, false, true},
   });
-  if (ComandoPagina == -1000.0) set(PaginaHmi, 1.0);
+  if (codice_pagina() == -1000.0) set(PaginaHmi, 1.0);
 }
 
 // Window 10 is open, or a window above it: key 0 of page 128 compares the
@@ -585,7 +589,7 @@ void pagina_servizio() {
       {false, true, true},
       {false, false, false},
   });
-  const double codice = ComandoPagina;
+  const double codice = codice_pagina();
   if (codice == -101.0) set_bit(FinestreAperte1, 15, !aperta);
   if (codice == -102.0) set(ModoServizio, !ModoServizio);
 }
@@ -625,7 +629,7 @@ void pagina_impostazione() {
       {false, PaginaHmi > 1.0, true},
       {false, false, true},
   });
-  const double codice = ComandoPagina;
+  const double codice = codice_pagina();
   if (codice == -101.0) {
     set_bit(FinestreAperte1, 16, true);
     set_bit(SceltaUtensili, 6, false);

@@ -80,7 +80,7 @@ TEST_F(PagineProcesso, OxyFuelCodesToggleTheRequestsAndAskForTheIgniters) {
   EXPECT_EQ(field("RichiestaAccensioneOssi"), 1);
   press(-101.0);
   EXPECT_EQ(field("RichiestaAccensioneOssi"), 1) << "set, not toggled";
-  for (double code : {-107.0, -108.0, 102.0, -102.5, kNaN, 1e300}) press(code);
+  for (double code : {-107.0, -108.0, 102.0, -100.75, kNaN, 1e300}) press(code);
   EXPECT_EQ(field("RichiestaGasPreriscaldo"), 0);
   EXPECT_EQ(field("PaginaHmi"), 4.0);
   press(-1000.0);
