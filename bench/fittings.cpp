@@ -753,6 +753,33 @@ void external_buttons(host::Host& h) {
     throw std::runtime_error("external-buttons: no request waiting, or the retrace lamp off");
 }
 
+// Waterjet type 2 with two pumps of type 2, switched on, pump 1 started from
+// the pump start window with a start time of 30000 s: the window open and
+// its countdown running, the six delay presets of type 2 loaded every scan.
+void pump_start(host::Host& h) {
+  h.set(plc::TipoWaterJet, 2.0);
+  h.set(plc::TipoPompa1, 2.0);
+  h.set(plc::TipoPompa2, 2.0);
+  h.set(plc::DuePompe, 1.0);
+  h.set(plc::DefaultsWritten, true);
+  h.set(plc::TempoPompaInattiva, uint16_t{0});
+  h.set(plc::TestaWj1Attiva, true);
+  h.set(plc::TestaWj2Attiva, true);
+  h.force(*host::find_field("PresenzaTestaWj2"), 1);
+  h.force(*host::find_field("SelettoreTestaWj1"), 1);
+  h.force(*host::find_field("SelettoreTestaWj2"), 1);
+  machine_on(h);
+  h.scans(300);
+  h.set(plc::TempoAvvioPompa1, 30000.0);
+  h.function_a(70);
+  h.scan();
+  host::find_field("ComandoHmi")->write(h.shm(), -3602.0);
+  h.scans(250);
+  const double conto = read(h, "RitardoAvvioPompa1");
+  if (past_init_scans(h) && (read(h, "FinestreAperte2.6") == 0 || !h.get(plc::AvvioPompa1) || conto >= 30000 || conto <= 0))
+    throw std::runtime_error("pump-start: the window closed, or pump 1 not counting down");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -795,6 +822,8 @@ const Fitting kFittings[] = {
     {"track-teach", "two machines linked, the gantry file read, a stroke being taught", track_teach},
     {"carriages", "two groups of twelve carriages, both engaged from their inputs", carriages},
     {"external-buttons", "the machine on, a push-button's CNC request waiting, a retrace button held", external_buttons},
+    {"pump-start", "waterjet type 2, pump 1 counting down in the pump start window, the delay presets every scan",
+     pump_start},
 };
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include "cutting/cut_database.h"
 #include "link/conventions.h"
 #include "link/masks.h"
+#include "link/numeric.h"
 #include "link/tasks.h"
 #include "machine/technology.h"
+#include "parameter_windows.h"
 #include "screens.h"
 #include "shared/ARETPLC.h"
 #include "shared/N_CANCEL.h"
@@ -84,76 +86,19 @@ void apri_parametri(FinestraParametri f, uint8_t chiuse) {
     if ((chiuse >> g) & 1u) set_bit(kFinestreParametri[g].insieme, kFinestreParametri[g].bit, false);
 }
 
-// One edit field loaded from a machine variable, or from the idle time of
-// the pump (an unsigned word of seconds).
+// One edit field loaded from a machine variable (the forms of milling and of
+// technology 7; the others are in parameter_windows.h).
 struct Carica {
   Double campo;
   Double variabile;
-  bool tempo_pompa;
 };
-consteval Carica c(uint32_t campo, Double variabile) { return {CampoEditorHmi(campo), variabile, false}; }
-consteval Carica tempo_pompa_inattiva(uint32_t campo) { return {CampoEditorHmi(campo), {}, true}; }
+consteval Carica c(uint32_t campo, Double variabile) { return {CampoEditorHmi(campo), variabile}; }
 
 template <size_t N>
 void carica(const Carica (&campi)[N]) {
-  for (const Carica& k : campi)
-    set(k.campo, k.tempo_pompa ? static_cast<double>(TempoPompaInattiva) : static_cast<double>(k.variabile));
+  for (const Carica& k : campi) set(k.campo, static_cast<double>(k.variabile));
 }
 
-// The fields of each parameter window, in the order they are loaded.
-inline constexpr Carica kPlasmaTipo2[] = {
-    c(0x4cf0, V909), c(0x4cf8, V939), c(0x4d00, V908), c(0x4d08, V938), c(0x4d10, V942), c(0x4d18, V945),
-    c(0x4d20, AltezzaAccensionePlasma1), c(0x4d28, AltezzaAccensionePlasma2),
-    c(0x4d30, AltezzaSfondamentoPlasma1), c(0x4d38, AltezzaSfondamentoPlasma2),
-    c(0x4d40, AltezzaTaglioPlasma1), c(0x4d48, AltezzaTaglioPlasma2),
-    c(0x4d50, AltezzaRitentativoPlasma1), c(0x4d58, AltezzaRitentativoPlasma2),
-    c(0x4d60, TensioneArcoPlasma1), c(0x4d68, TensioneArcoPlasma2),
-    c(0x4d70, TempoSfondamentoPlasma1), c(0x4d78, TempoSfondamentoPlasma2),
-    c(0x4d80, RitardoAltezzaTaglioPlasma1), c(0x4d88, RitardoAltezzaTaglioPlasma2),
-    c(0x4d90, RitardoHcsPlasma1), c(0x4d98, RitardoHcsPlasma2),
-    c(0x4da0, TempoBypassArcoOkPlasma1), c(0x4da8, TempoBypassArcoOkPlasma2),
-    c(0x4db0, PercSogliaVelocitaPlasma1), c(0x4db8, PercSogliaVelocitaPlasma2),
-    c(0x4dc0, AbilitaHcsPlasma1), c(0x4dc8, AbilitaHcsPlasma2),
-    c(0x4dd0, DistanzaBloccoHcsPlasma1), c(0x4dd8, DistanzaBloccoHcsPlasma2),
-    c(0x4de0, DistanzaSpegnimentoPlasma1), c(0x4de8, DistanzaSpegnimentoPlasma2),
-};
-// The same variables laid out more densely: no heights or arc voltages, the
-// times of the auxiliary functions instead.
-inline constexpr Carica kPlasmaTipo1[] = {
-    c(0x4cf0, V909), c(0x4cf8, V939), c(0x4d00, V908), c(0x4d08, V938), c(0x4d10, V942), c(0x4d18, V945),
-    c(0x4d20, TempoFunzioneAusiliaria1), c(0x4d28, TempoFunzioneAusiliaria2),
-    c(0x4d30, TempoSfondamentoPlasma1), c(0x4d38, TempoSfondamentoPlasma2),
-    c(0x4d40, RitardoHcsPlasma1), c(0x4d48, RitardoHcsPlasma2),
-    c(0x4d50, TempoBypassArcoOkPlasma1), c(0x4d58, TempoBypassArcoOkPlasma2),
-    c(0x4d60, PercSogliaVelocitaPlasma1), c(0x4d68, PercSogliaVelocitaPlasma2),
-    c(0x4d70, AbilitaHcsPlasma1), c(0x4d78, AbilitaHcsPlasma2),
-    c(0x4d80, DistanzaBloccoHcsPlasma1), c(0x4d88, DistanzaBloccoHcsPlasma2),
-    c(0x4d90, DistanzaSpegnimentoPlasma1), c(0x4d98, DistanzaSpegnimentoPlasma2),
-};
-inline constexpr Carica kOssitaglio[] = {
-    c(0x4cf0, V907), c(0x4cf8, V906), c(0x4d00, V943), c(0x4d08, TempoPreriscaldoOssiPar),
-    c(0x4d10, TempoSfondamentoOssiPar), c(0x4d18, TempoPreriscaldoAltoOssi), c(0x4d20, TempoRampaOverrideOssi),
-    c(0x4d28, PercSogliaVelocitaOssi), c(0x4d30, TempoPostTaglioOssiPar), c(0x4d38, PressioneGas1Ossi),
-    c(0x4d40, PressioneGas2Ossi), c(0x4d48, PressioneGas1AltoOssi), c(0x4d50, PressioneGas2AltoOssi),
-    c(0x4d58, PressioneInizialeOssigenoOssi), c(0x4d60, PressioneFinaleOssigenoOssi),
-    c(0x4d68, TempoRampaOssigenoOssi),
-};
-inline constexpr Carica kWaterJetTipo1[] = {
-    c(0x4ac8, V804), c(0x4ad0, SelettoreModoWj), c(0x4ad8, ModoPressioneWj), c(0x4ae0, V839), c(0x4ae8, V838),
-    c(0x4cf0, V965), c(0x4cf8, V964), c(0x4d00, V944), c(0x4d08, V840), c(0x4d10, V946),
-    c(0x4d18, DistanzaRitastaturaWj), c(0x4d20, V928), c(0x4d28, V922), c(0x4d30, PresetContatore2Wj),
-    c(0x4d38, PresetContatore1Wj), c(0x4d40, V836), c(0x4d48, V837), c(0x4d50, PressionePompaWj),
-    c(0x4d58, DistanzaBassaPressioneWj), c(0x4d60, V812), tempo_pompa_inattiva(0x4d68),
-    c(0x4d70, DistanzaRallentamentoWj), c(0x4d78, PercRallentamentoWj), c(0x4d80, V1188),
-    c(0x4d88, NumeroMappaWj),
-};
-inline constexpr Carica kWaterJetTipo2[] = {
-    c(0x4ac8, V804), c(0x4ad0, SelettoreModoWj), c(0x4cf0, V965), c(0x4cf8, V964), c(0x4d00, V944),
-    c(0x4d10, V946), c(0x4d18, DistanzaRitastaturaWj), c(0x4ad8, ModoPressioneWj), c(0x4d20, V928),
-    c(0x4d28, V922), c(0x4d38, PresetContatore1Wj), c(0x4d60, V812), tempo_pompa_inattiva(0x4d68),
-    c(0x4d70, DistanzaRallentamentoWj), c(0x4d78, PercRallentamentoWj), c(0x4e80, SequenzaAvvioWj),
-    c(0x4e88, SequenzaArrestoWj), c(0x4d88, NumeroMappaWj),
-};
 inline constexpr Carica kFresa[] = {
     c(0x4af0, V852), c(0x4cf0, V841), c(0x4cf8, V842), c(0x4d08, V844), c(0x4d10, V849),
     c(0x4d18, V850), c(0x4d20, V851), c(0x4d28, V855), c(0x4d30, V853), c(0x4d38, V854),
@@ -162,30 +107,6 @@ inline constexpr Carica kTecnologia7[] = {
     c(0x4cf0, ScalaGrezzaMappa2), c(0x4cf8, ScalaMappa2), c(0x4d00, FiltroMappa2), c(0x4d08, V1208),
     c(0x4d10, V1209), c(0x4d18, V1210), c(0x4d20, V1211), c(0x4d28, V1212),
 };
-
-// The rows of the start and of the stop delays of the waterjet of type 2:
-// one row of three fields for each order 1 to 6.
-struct RigheRitardi {
-  Double campo[6][3];
-};
-consteval RigheRitardi righe_ritardi(uint32_t prima) {
-  RigheRitardi r{};
-  for (unsigned i = 0; i < 6; ++i)
-    for (unsigned j = 0; j < 3; ++j) r.campo[i][j] = CampoEditorHmi(prima + 0x18u * i + 8u * j);
-  return r;
-}
-inline constexpr RigheRitardi kRitardiAvvio = righe_ritardi(0x4e90);
-inline constexpr RigheRitardi kRitardiArresto = righe_ritardi(0x4f20);
-
-// Three delays shown in the row of an order; an order outside 1 to 6 (or no
-// number) fills no row, and the other rows keep their values.
-void carica_ritardi(const RigheRitardi& righe, double ordine, Double r1, Double r2, Double r3) {
-  const int32_t n = to_i32(ordine);
-  if (n < 1 || n > 6) return;
-  set(righe.campo[n - 1][0], r1);
-  set(righe.campo[n - 1][1], r2);
-  set(righe.campo[n - 1][2], r3);
-}
 
 // Code -106 of the home page: the parameter window of the active process
 // opens and takes the present values of its machine variables. With one
@@ -196,29 +117,28 @@ void finestre_parametri() {
   const int16_t t = TecnologiaAttiva;
   if ((TipoPlasma1 == 2.0 || TipoPlasma2 == 2.0) && tecnologia_plasma(t)) {
     apri_parametri(Plasma2, finestre(Ossi, Fresa, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
-    carica(kPlasmaTipo2);
+    carica_parametri(kParametriPlasmaTipo2);
   }
   if ((TipoPlasma1 == 1.0 || TipoPlasma2 == 1.0) && tecnologia_plasma(t)) {
     apri_parametri(Plasma1, finestre(Plasma2, Ossi, Fresa, WaterJet1, WaterJet2, Tecnologia7));
-    carica(kPlasmaTipo1);
+    carica_parametri(kParametriPlasmaTipo1);
   }
   if (t == 3) {
     apri_parametri(Ossi, finestre(Plasma2, Fresa, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
     set_bit(SceltaUtensili, 9, OpzionePressioneInizialeOssi != 0.0);
     set_bit(SceltaUtensili, 10, OpzioneConfermaAccensioneOssi != 0.0);
     set_bit(SceltaUtensili, 11, AbilitaSelezioneStazioniOssi != 0.0);
-    carica(kOssitaglio);
+    carica_parametri(kParametriOssitaglio);
   }
   if (t == 4 && TipoWaterJet == 1.0) {
     apri_parametri(WaterJet1, finestre(WaterJet2, Plasma2, Ossi, Fresa, Tecnologia7, Plasma1));
-    carica(kWaterJetTipo1);
+    carica_parametri(kParametriWaterjetTipo1);
   }
   if (t == 4 && TipoWaterJet == 2.0) {
     apri_parametri(WaterJet2, finestre(WaterJet1, Plasma2, Ossi, Fresa, Tecnologia7, Plasma1));
-    carica(kWaterJetTipo2);
-    carica_ritardi(kRitardiAvvio, CampoEditorHmi(0x4e80), RitardoAvvio1Wj, RitardoAvvio2Wj, RitardoAvvio3Wj);
-    carica_ritardi(kRitardiArresto, CampoEditorHmi(0x4e88), RitardoArresto1Wj, RitardoArresto2Wj,
-                   RitardoArresto3Wj);
+    carica_parametri(kParametriWaterjetTipo2);
+    carica_ritardi(kRitardiAvvioWj);
+    carica_ritardi(kRitardiArrestoWj);
   }
   if (t == 5) {
     apri_parametri(Fresa, finestre(Plasma2, Ossi, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
@@ -911,19 +831,19 @@ void finestra_gantry() {
 
 void bit_finestra_calibrazione();            // sensor-calibration window bits
 void finestra_sensori_altezza() {}           // window 12: height sensors of the waterjet heads
-void finestra_pompa() {}                     // window 27: pump window of the waterjet page
+void finestra_pompa();                       // window 27: pump window of the waterjet page
 void finestre_impostazione();                // windows 13, 14 and 15: two machines, sets, choice A/B
 void finestre_mappatura() {}                 // height-map preparation windows
 void tasti_correzione_altezza() {}           // held keys of the height trim
 void tasti_blocco_tastatura() {}             // sensing-block keys of the height-map windows
 void finestre_retrace_e_volantino();         // retrace, program-status and handwheel windows
 void finestra_carrelli();                    // window 20: carriages
-void parametri_plasma_e_ossitaglio() {}      // write-back of the plasma and oxy-fuel windows
-void parametri_waterjet() {}                 // write-back of the waterjet windows
+void parametri_plasma_e_ossitaglio();        // write-back of the plasma and oxy-fuel windows
+void parametri_waterjet();                   // write-back of the waterjet windows
 void finestre_fresa_tecnologia7_accensione();   // milling, technology-7 and ignition windows
 void contatori_torce();                      // torch counters
 void finestre_assi_inclinazione_valori();    // windows 30, 28 and 29
-void finestra_avvio_pompe() {}               // window 36: pump start
+void finestra_avvio_pompe();                 // window 36: pump start
 void finestra_bevel_e_compensazione();       // window 37: bevel head and axis compensation
 void barra_di_stato();                       // status bar, indicators, bar commands, refresh; clears ComandoHmi
 
@@ -1527,8 +1447,7 @@ void finestra_carrelli() {
 // order of the window's table.
 template <size_t N>
 void scrivi(const Carica (&campi)[N]) {
-  for (const Carica& k : campi)
-    if (!k.tempo_pompa) set(k.variabile, k.campo);
+  for (const Carica& k : campi) set(k.variabile, k.campo);
 }
 
 // Window 25, milling: its confirm writes only with the milling technology
@@ -1848,6 +1767,337 @@ void finestra_bevel_e_compensazione() {
   // 13. The probes for the screen.
   set(StatoSondaBevel2, stato_sonda(SondaBevel2, UscitaSondaBevel2));
   set(StatoSondaBevel1, stato_sonda(SondaBevel1, UscitaSondaBevel1));
+}
+
+// Window 27, the parameter windows of plasma, oxy-fuel and waterjet (their
+// closing, panels and write-back) and the pump start window (window 36).
+
+// Window 27, the pump window of the waterjet page: on closing, the presets
+// of the water delay and of the two head-alarm delays.
+void finestra_pompa() {
+  tasto_barra(kBarra1, 28, false, true, PresenzaTestaWj2 != 0.0);
+  set_bit(FinestreAbilitate1, 30, true);
+  if (ComandoHmi == -2701.0) {
+    set_bit(FinestreAperte1, 30, false);
+    carica_tempo(TimerRitardoAcqua, RitardoAcquaWj);
+    carica_tempo(TimerAllarmeTesta1, RitardoAllarmeTesta1Wj);
+    carica_tempo(TimerAllarmeTesta2, RitardoAllarmeTesta2Wj);
+  }
+}
+
+// Window 22 closed in both its forms.
+void chiudi_finestra_plasma() {
+  set_bit(FinestreAperte1, 26, false);
+  set_bit(FinestreAperte2, 10, false);
+}
+
+// The fields of one torch copied into those of the other, while both
+// torches cut together.
+struct CopiaCampo {
+  Double da, a;
+};
+template <size_t N>
+void copia_campi(const CopiaCampo (&copie)[N]) {
+  for (const CopiaCampo& c : copie) set(c.a, static_cast<double>(c.da));
+}
+// Type-2 form: torch 1 takes torch 2's values, but for the arc voltages and
+// the height-control enables.
+inline constexpr CopiaCampo kCopiaTorcia2SuTorcia1[] = {
+    {CampoEditorHmi(0x4d28), CampoEditorHmi(0x4d20)}, {CampoEditorHmi(0x4d38), CampoEditorHmi(0x4d30)},
+    {CampoEditorHmi(0x4d48), CampoEditorHmi(0x4d40)}, {CampoEditorHmi(0x4d58), CampoEditorHmi(0x4d50)},
+    {CampoEditorHmi(0x4d78), CampoEditorHmi(0x4d70)}, {CampoEditorHmi(0x4d88), CampoEditorHmi(0x4d80)},
+    {CampoEditorHmi(0x4d98), CampoEditorHmi(0x4d90)}, {CampoEditorHmi(0x4da8), CampoEditorHmi(0x4da0)},
+    {CampoEditorHmi(0x4db8), CampoEditorHmi(0x4db0)}, {CampoEditorHmi(0x4dd8), CampoEditorHmi(0x4dd0)},
+    {CampoEditorHmi(0x4de8), CampoEditorHmi(0x4de0)},
+};
+// Type-1 form: torch 2 takes torch 1's values.
+inline constexpr CopiaCampo kCopiaTorcia1SuTorcia2[] = {
+    {CampoEditorHmi(0x4d20), CampoEditorHmi(0x4d28)}, {CampoEditorHmi(0x4d30), CampoEditorHmi(0x4d38)},
+    {CampoEditorHmi(0x4d40), CampoEditorHmi(0x4d48)}, {CampoEditorHmi(0x4d50), CampoEditorHmi(0x4d58)},
+    {CampoEditorHmi(0x4d60), CampoEditorHmi(0x4d68)}, {CampoEditorHmi(0x4d70), CampoEditorHmi(0x4d78)},
+    {CampoEditorHmi(0x4d80), CampoEditorHmi(0x4d88)}, {CampoEditorHmi(0x4d90), CampoEditorHmi(0x4d98)},
+};
+
+// The confirmed type-2 form takes effect at once: the pierce times and the
+// timer presets of both torches, and their arc-voltage set-points handed to
+// the height control.
+void conferma_plasma_tipo2() {
+  conferma_parametri(kParametriPlasmaTipo2);
+  set(TempoSfondamento1, TempoSfondamentoPlasma1);
+  carica_tempo(TimerSfondamento1, TempoSfondamento1);
+  tensione_hcs_del_set(TensioneArcoHcsPlasma1, TensioneArcoPlasma1, FattoreTensioneArco1, 5);
+  carica_tempo(TimerBypassArcoOk1, TempoBypassArcoOkPlasma1);
+  carica_tempo(TimerRitardoHcs1, RitardoHcsPlasma1);
+  carica_tempo(TimerSostaSfondamento1, RitardoAltezzaTaglioPlasma1);
+  set(TempoSfondamento2, TempoSfondamentoPlasma2);
+  carica_tempo(TimerSfondamento2, TempoSfondamento2);
+  tensione_hcs_del_set(TensioneArcoHcsPlasma2, TensioneArcoPlasma2, FattoreTensioneArco2, 6);
+  carica_tempo(TimerBypassArcoOk2, TempoBypassArcoOkPlasma2);
+  carica_tempo(TimerRitardoHcs2, RitardoHcsPlasma2);
+  carica_tempo(TimerSostaSfondamento2, RitardoAltezzaTaglioPlasma2);
+}
+
+// The confirmed type-1 form: the pierce times and the presets, with the
+// auxiliary-function times; no set-point.
+void conferma_plasma_tipo1() {
+  conferma_parametri(kParametriPlasmaTipo1);
+  set(TempoSfondamento1, TempoSfondamentoPlasma1);
+  carica_tempo(TimerSfondamento1, TempoSfondamento1);
+  carica_tempo(TimerBypassArcoOk1, TempoBypassArcoOkPlasma1);
+  carica_tempo(TimerRitardoHcs1, RitardoHcsPlasma1);
+  carica_tempo(TimerFunzioneAusiliaria1, TempoFunzioneAusiliaria1);
+  set(TempoSfondamento2, TempoSfondamentoPlasma2);
+  carica_tempo(TimerSfondamento2, TempoSfondamento2);
+  carica_tempo(TimerBypassArcoOk2, TempoBypassArcoOkPlasma2);
+  carica_tempo(TimerRitardoHcs2, RitardoHcsPlasma2);
+  carica_tempo(TimerFunzioneAusiliaria2, TempoFunzioneAusiliaria2);
+}
+
+// The confirmed oxy-fuel window: the check boxes and the fields, then the
+// times and options of the oxy-fuel task and its presets.
+void conferma_ossitaglio() {
+  for (const CasellaParametro& c : kCaselleOssitaglio) set(c.variabile, bit(SceltaUtensili, c.bit) ? 1.0 : 0.0);
+  conferma_parametri(kParametriOssitaglio);
+  set(TempoPreriscaldoOssi, TempoPreriscaldoOssiPar);
+  set(TempoSfondamentoOssi, TempoSfondamentoOssiPar);
+  set(TempoPostTaglioOssi, TempoPostTaglioOssiPar);
+  set(PressioneInizialeOssi, (to_i32(OpzionePressioneInizialeOssi) & 1) != 0);
+  set(ConfermaAccensioneOssi, (to_i32(OpzioneConfermaAccensioneOssi) & 1) != 0);
+  carica_tempo(TimerPreriscaldoAltoOssi, TempoPreriscaldoAltoOssi);
+  carica_tempo(TimerPostTaglioOssi, TempoPostTaglioOssi);
+}
+
+// Windows 22 and 23. A confirm closes its window, also when the technology
+// or the torch types no longer fit and nothing is written.
+void parametri_plasma_e_ossitaglio() {
+  const double codice = ComandoHmi;
+  const int16_t tecnologia = TecnologiaAttiva;
+  const bool plasma = tecnologia == 1 || tecnologia == 2 || tecnologia == 6;
+  set_bit(FinestreAbilitate1, 26, true);
+  set_bit(FinestreAbilitate1, 27, true);
+
+  // Window 22, type-2 form.
+  if (bit(FinestreAperte1, 26) && tecnologia == 6) copia_campi(kCopiaTorcia2SuTorcia1);
+  if (codice == -2201.0) chiudi_finestra_plasma();
+  if (codice == -2202.0 && bit(FinestreAperte1, 26)) {
+    chiudi_finestra_plasma();
+    if ((TipoPlasma1 == 2.0 || TipoPlasma2 == 2.0) && plasma) conferma_plasma_tipo2();
+  }
+
+  // Window 22, type-1 form.
+  if (bit(FinestreAperte2, 10) && tecnologia == 6) copia_campi(kCopiaTorcia1SuTorcia2);
+  if (codice == -2202.0 && bit(FinestreAperte2, 10)) {
+    chiudi_finestra_plasma();
+    if ((TipoPlasma1 == 1.0 || TipoPlasma2 == 1.0) && plasma) conferma_plasma_tipo1();
+  }
+
+  tasto_barra(kBarra2, 21, false, tecnologia == 1 || tecnologia == 6, true);
+  tasto_barra(kBarra2, 22, false, tecnologia == 2, TipoPlasma2 != 0.0);
+  tasto_barra(kBarra2, 23, false, tecnologia == 2 || tecnologia == 6, TipoPlasma2 != 0.0);
+
+  // Window 23.
+  if (codice == -2301.0) set_bit(FinestreAperte1, 27, false);
+  if (codice == -2302.0 && bit(FinestreAperte1, 27)) {
+    set_bit(FinestreAperte1, 27, false);
+    if (tecnologia == 3) conferma_ossitaglio();
+  }
+}
+
+// The bits of the two waterjet windows in FinestreAperte3: type 1 (window
+// 24) in bit 0, its panels in bits 1 to 3; type 2 (window 35) in bit 4, its
+// panels (window 34) in bits 5 to 7.
+constexpr uint32_t kFinestraWaterjetTipo1 = 0x0fu;
+constexpr uint32_t kFinestraWaterjetTipo2 = 0xf0u;
+
+// The head-1 height map started by the screen: only in the height-map mode
+// and while the CNC is not executing.
+void avvio_mappatura_da_hmi() {
+  if (CampoEditorHmi(0x4ad0) == 5.0 && !CncInLavoro) {
+    set(AvvioMappaturaDaHmi, true);
+    set(PassoMappaturaTesta1, uint16_t{0});
+  }
+}
+
+// -2402, window 24 confirmed (the window closed already): its fields with
+// technology 4 and type 1, and in every case the height map in its mode.
+void conferma_waterjet_tipo1() {
+  if (TecnologiaAttiva == 4 && TipoWaterJet == 1.0) {
+    conferma_parametri(kParametriWaterjetTipo1);
+    load(TimerPompaInattiva, TempoPompaInattiva);
+  }
+  avvio_mappatura_da_hmi();
+}
+
+// -3502, window 35 confirmed, only with technology 4 and type 2: high
+// pressure and the second medium first, whatever the fields say; the
+// fields, the map and the delays of the two orders.
+void conferma_waterjet_tipo2() {
+  if (TecnologiaAttiva != 4 || TipoWaterJet != 2.0) return;
+  set(AltaPressioneM50, true);
+  set(AvvioConSecondoMezzo, true);
+  set(V1188, 0.0);
+  conferma_parametri(kParametriWaterjetTipo2);
+  load(TimerPompaInattiva, TempoPompaInattiva);
+  set(NumeroMappaWj, CampoEditorHmi(0x4d88));
+  avvio_mappatura_da_hmi();
+  conferma_ritardi(kRitardiAvvioWj);
+  conferma_ritardi(kRitardiArrestoWj);
+}
+
+// A type-1 option from its variable: 0.0 neither bit, 1.0 the first, 2.0
+// the second; any other value leaves both.
+void opzione_tipo1(double valore, Bit prima, Bit seconda) {
+  if (valore != 0.0 && valore != 1.0 && valore != 2.0) return;
+  set(prima, valore == 1.0);
+  set(seconda, valore == 2.0);
+}
+
+// The presets of the timed orders of type 2, milliseconds to seconds.
+struct RitardoWj {
+  Timer timer;
+  Double millisecondi;
+};
+inline constexpr RitardoWj kRitardiWj[] = {
+    {TimerRitardoAvvio1, RitardoAvvio1Wj},     {TimerRitardoAvvio2, RitardoAvvio2Wj},
+    {TimerRitardoAvvio3, RitardoAvvio3Wj},     {TimerRitardoArresto1, RitardoArresto1Wj},
+    {TimerRitardoArresto2, RitardoArresto2Wj}, {TimerRitardoArresto3, RitardoArresto3Wj},
+};
+
+// Windows 24, 34 and 35, the type-1 options and the type-2 presets. A
+// confirm is taken only while its window (or one of its panels) is open, so
+// that no stale code writes back the fields of another window; the other
+// codes act whether or not their window is open.
+void parametri_waterjet() {
+  const double codice = ComandoHmi;
+  const bool tipo1 = TipoWaterJet == 1.0;
+  const bool tipo2 = TipoWaterJet == 2.0;
+  const double modo = CampoEditorHmi(0x4ad0);
+  const double pressione = CampoEditorHmi(0x4ad8);
+  // 1 to 4.
+  set_bits(FinestreAbilitate3, kFinestraWaterjetTipo1, tipo1 ? kFinestraWaterjetTipo1 : 0u);
+  set_bits(FinestreAbilitate3, kFinestraWaterjetTipo2, tipo2 ? kFinestraWaterjetTipo2 : 0u);
+  const bool correzione = AbilitaCorrezioneAltezzaWj1 != 0.0;
+  tasto_barra(kBarra3, 0, false, true, true);
+  tasto_barra(kBarra3, 1, false, correzione, true);
+  tasto_barra(kBarra3, 2, false, correzione, true);
+  tasto_barra(kBarra3, 3, false, correzione, true);
+  tasto_barra(kBarra3, 4, false, true, true);
+  tasto_barra(kBarra4, 8, false, modo == 5.0 && AbilitaMappatura > 0.0, true);
+  tasto_barra(kBarra4, 9, false, AbilitaMappatura > 0.0, true);
+  if (modo == 5.0 && CampoEditorHmi(0x4ac8) == 2.0) set(CampoEditorHmi(0x4ac8), 1.0);
+
+  // 5. The codes.
+  if (codice == -2401.0) set_bits(FinestreAperte3, 0x0fu, 0u);
+  if (codice == -3501.0) set_bits(FinestreAperte3, 0xf0u, 0u);
+  if (codice == -2403.0) {
+    if (pressione == 0.0) set_bits(FinestreAperte3, 0x0eu, 0x02u);
+    if (pressione == 1.0) set_bits(FinestreAperte3, 0x0eu, 0x04u);
+    if (pressione == 2.0) set_bits(FinestreAperte3, 0x0eu, 0x08u);
+  }
+  if (codice == -2405.0) set_bit(FinestreAperte1, 30, true);
+  if (codice == -3403.0) {
+    if (pressione == 1.0) set_bit(FinestreAperte3, 7, true);
+    set_bits(FinestreAperte3, 0x60u, 0u);
+  }
+  if (codice == -3401.0) set_bits(FinestreAperte3, 0xe0u, 0x20u);
+  if (codice == -3402.0) set_bits(FinestreAperte3, 0xe0u, 0x40u);
+  if (codice == -2404.0) set_bits(FinestreAperte3, 0x0fu, 0x01u);
+  if (codice == -3503.0) set_bits(FinestreAperte3, 0xf0u, 0x10u);
+  if (codice == -2402.0 && (bitset::bits(FinestreAperte3) & kFinestraWaterjetTipo1) != 0) {
+    set_bits(FinestreAperte3, 0x0fu, 0u);
+    conferma_waterjet_tipo1();
+  }
+  if (codice == -3502.0 && (bitset::bits(FinestreAperte3) & kFinestraWaterjetTipo2) != 0) {
+    set_bits(FinestreAperte3, 0xf0u, 0u);
+    conferma_waterjet_tipo2();
+  }
+
+  // 6, 7.
+  const bool waterjet = TecnologiaAttiva == 4;
+  if (waterjet && tipo2)
+    for (const RitardoWj& r : kRitardiWj) carica_tempo(r.timer, r.millisecondi / 1000.0);
+  if (waterjet && tipo1) {
+    opzione_tipo1(V839, BassaPressioneM50, AltaPressioneM50);
+    opzione_tipo1(V838, OpzioneAvvioMezzo, AvvioConSecondoMezzo);
+  }
+
+  // 8.
+  tasto_barra(kBarra2, 24, false, CampoEditorHmi(0x4ac8) == 1.0, true);
+  tasto_barra(kBarra2, 25, false, CampoEditorHmi(0x4ad0) == 3.0, true);
+  tasto_barra(kBarra4, 10, false, CampoEditorHmi(0x4ad0) != 5.0, true);
+}
+
+// A high-pressure pump as the pump start window follows it.
+struct PompaAvvio {
+  Bit avvio, pronta, arresto, allarmi, testa_attiva, non_disponibile;
+  Word ritardo;
+  Double tempo_avvio, fondo_scala, pressione, campo;
+  double arresta, avvia, salta;  // the window's codes
+};
+inline constexpr PompaAvvio kPompaAvvio1{
+    AvvioPompa1, PompaPronta1, ArrestoPompa1, AllarmiPompa1, TestaWj1Attiva, Pompa1NonDisponibile,
+    RitardoAvvioPompa1, TempoAvvioPompa1, FondoScalaTrasduttorePompa1, PressionePompa1, CampoEditorHmi(0x4e48),
+    -3601.0, -3602.0, -3603.0,
+};
+inline constexpr PompaAvvio kPompaAvvio2{
+    AvvioPompa2, PompaPronta2, ArrestoPompa2, AllarmiPompa2, TestaWj2Attiva, Pompa2NonDisponibile,
+    RitardoAvvioPompa2, TempoAvvioPompa2, FondoScalaTrasduttorePompa2, PressionePompa2, CampoEditorHmi(0x4e50),
+    -3611.0, -3612.0, -3613.0,
+};
+
+// A pump that is on and not stopped but not yet ready keeps the window open.
+bool pompa_in_avvio(const PompaAvvio& p) { return !p.pronta && !p.arresto && PompaOn; }
+
+// The start delay: its preset in whole seconds (held within the word) while
+// it reloads, else one second less on each second pulse, down to 0; the
+// field shows it, or the pressure where a transducer is fitted.
+void ritardo_avvio(const PompaAvvio& p, bool ricarica) {
+  if (ricarica) set(p.ritardo, sat_i16(p.tempo_avvio));
+  else if (SecondPulse && p.ritardo > 0) set(p.ritardo, static_cast<int16_t>(p.ritardo - 1));
+  set(p.campo, p.fondo_scala == 0.0 ? static_cast<double>(p.ritardo) : static_cast<double>(p.pressione));
+}
+
+// The window's codes of a pump: the stop (both pumps), a pump held stopped
+// while its head is inactive or the pump unavailable, the start, the skip of
+// the delay, and a start undone in feed hold.
+void comandi_pompa(const PompaAvvio& p, double codice) {
+  if (codice == p.arresta) {
+    set(ArrestoPompa1, true);
+    set(ArrestoPompa2, true);
+    set(PompaOn, false);
+  }
+  if (!p.testa_attiva || p.non_disponibile) set(p.arresto, true);
+  if (codice == p.avvia) {
+    set(p.avvio, true);
+    set(PompaOn, true);
+  }
+  if (codice == p.salta) set(p.ritardo, int16_t{0});
+  if (CncInHold) set(p.avvio, false);
+}
+
+// Window 36, the pump start window.
+void finestra_avvio_pompe() {
+  const double codice = ComandoHmi;
+  const PompaAvvio& p1 = kPompaAvvio1;
+  const PompaAvvio& p2 = kPompaAvvio2;
+  // 1, 2.
+  set_bit(FinestreAperte2, 6,
+          MacchinaAccesa && TecnologiaAttiva == 4 && (pompa_in_avvio(p1) || pompa_in_avvio(p2)));
+  set_bit(FinestreAbilitate2, 6, true);
+  const bool pompa2 = DuePompe != 0.0 && TipoPompa2 != 0.0;
+  tasto_barra(kBarra3, 6, p1.avvio, !p1.allarmi && p1.testa_attiva && !p1.pronta, true);
+  tasto_barra(kBarra3, 7, false, p1.avvio, true);
+  tasto_barra(kBarra3, 8, false, !p1.avvio, true);
+  tasto_barra(kBarra3, 9, p2.avvio, !p2.allarmi && p2.testa_attiva && !p2.pronta, pompa2);
+  tasto_barra(kBarra3, 10, false, p2.avvio, pompa2);
+  tasto_barra(kBarra3, 11, false, true, pompa2);
+  // 3, 4. Pump 1 counts only while started, without a transducer and with
+  // the pumps on.
+  ritardo_avvio(p1, !p1.avvio || p1.fondo_scala != 0.0 || !PompaOn);
+  comandi_pompa(p1, codice);
+  // 5, 6. Pump 2 counts while started.
+  ritardo_avvio(p2, !p2.avvio);
+  comandi_pompa(p2, codice);
 }
 
 }  // namespace

@@ -812,6 +812,31 @@ const Steering kSteering[] = {
     {"DATI_PLC+0x4bb8:d", {1.0, kNaN, 1e308}},
     {"TecnologiaAttiva", {0, 1, 5, 6, 7, 8, -1}},
     {"PresenzaCarrelli2", {0.0, 1.0, kNaN}},
+    // The parameter windows and the pump start window: each window open and
+    // its codes, the technologies and types they test, fields and delays
+    // that are no number, out of range or huge, the rows of the orders.
+    {"FinestreAperte1", {0.0, 67108864.0, 134217728.0, 1073741824.0, kNaN}},
+    {"FinestreAperte2", {0.0, 1024.0, 64.0, -1.0}},
+    {"FinestreAperte3", {0.0, 1.0, 4.0, 16.0, 32.0, 255.0, kNaN}},
+    {"ComandoHmi", {-2201, -2202, -2301, -2302, -2401, -2402, -2403, -2404, -2405, -3401, -3402, -3403, -3501,
+                    -3502, -3503, -2701, -3601, -3602, -3603, -3611, -3612, -3613}},
+    {"TecnologiaAttiva", {1, 2, 3, 4, 6}},
+    {"TipoWaterJet", {1.0, 2.0, kNaN}},
+    {"DATI_PLC+0x4ad0:d", {5.0, 3.0, kNaN}},
+    {"DATI_PLC+0x4ad8:d", {0.0, 1.0, 2.0, kNaN}},
+    {"DATI_PLC+0x4d68:d", {30.0, -1.0, 65536.0, kNaN, 1e308}},
+    {"DATI_PLC+0x4d70:d", {0.5, -0.5, kNaN, 1e308}},
+    {"DATI_PLC+0x4e80:d", {1.0, 6.0, 7.0, 0.0, -1.0, kNaN, 1e300}},
+    {"DATI_PLC+0x4e88:d", {1.0, 6.9, kNaN, -1e300}},
+    {"RitardoAvvio1Wj", {500.0, -1.0, kNaN, 1e308}},
+    {"TempoAvvioPompa1", {3.0, -1.0, 70000.0, kNaN, 1e308}},
+    {"TempoAvvioPompa2", {2.0, kNaN, -1e308}},
+    {"RitardoAvvioPompa1", {0, 1, -32768, 32767}},
+    {"AvvioPompa1", {0, 1}},
+    {"AvvioPompa2", {0, 1}},
+    {"PompaOn", {0, 1}},
+    {"FondoScalaTrasduttorePompa1", {0.0, 400.0, kNaN}},
+    {"SecondPulse", {0, 1}},
 };
 
 // Before a scan: each row of the table, three times in four, but for the

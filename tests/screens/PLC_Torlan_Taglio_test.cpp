@@ -22,6 +22,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 const plc::Bit kVarianteHmi{plc::Area::N_VISPLC, 0x6ce, 1};
+// Windows 22, 23 and 27, enabled on every scan after the page.
+constexpr double kParametri = 67108864.0 + 134217728.0 + 1073741824.0;
 
 // The windows of set 1 that the sections after the page enable on every
 // scan: 15 (bit 9), 13, 14, 16, 17, 18 (bits 18 to 22), 20 (bit 24), the
@@ -53,10 +55,11 @@ TEST_F(Taglio, InitScansResetThePagesAndWindowsAndEndTheCall) {
   h.scan();  // the second init scan
   h.scan();
   EXPECT_EQ(field("SchermateLineaAttive"), 1);
-  // Windows 10 and 11 (the service and the gantry window) and the set-up,
-  // retrace and carriage windows are enabled on every scan by their own
-  // sections.
-  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0 + 32768.0 + 65536.0 + kSempreAbilitate1)
+  // The main panel enabled; windows 10 and 11 (the service and the gantry
+  // window), windows 22, 23 and 27 (the parameter windows and the pump
+  // window) and the set-up, retrace, carriage, milling, ignition and bevel
+  // windows are enabled on every scan by their own sections.
+  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0 + 32768.0 + 65536.0 + kParametri + kSempreAbilitate1)
       << "the main panel enabled, the fraction gone";
 }
 
@@ -156,7 +159,7 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
     set("FinestreAbilitate1", 0.0);
     h.scan();
     EXPECT_EQ(field("FinestreAperte1"), c.open_after);
-    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after + kFinestre10e11 + kSempreAbilitate1);
+    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after + kFinestre10e11 + kParametri + kSempreAbilitate1);
     EXPECT_EQ(field("FinestreAperte1.10"), c.variant ? 0 : 1);
   }
 }
