@@ -328,6 +328,38 @@ void waterjet_pumps(host::Host& h) {
   h.scans(400);
 }
 
+// wj-pumps with the waterjet page shown: the lamps of the pumps, the water,
+// the second medium and the pressure level on every scan.
+void waterjet_page(host::Host& h) {
+  waterjet_pumps(h);
+  host::find_field("PaginaHmi")->write(h.shm(), 8.0);
+  h.scans(2);
+  if (past_init_scans(h) && !read(h, "StatoTastiPagina.0"))
+    throw std::runtime_error("waterjet-page: the pump key is not lit with the pumps on and ready");
+}
+
+// The gantry window open in homing mode on service page 512, with the gantry
+// offset file, both option boxes ticked and the machine on and ready: its
+// fields loaded, its flags and the gantry keys of key bar 1 written on
+// every scan.
+void gantry_window(host::Host& h) {
+  h.set(plc::TipoGantry, 2.0);
+  machine_on(h);
+  for (const char* f : {"ModoAzzeramento", "AsseAzzerato1", "ConsensoProcesso", "Ingresso7", "IngressoEsterno1"})
+    h.force(*host::find_field(f), 1);
+  h.scans(10);
+  h.force(*host::find_field("ResetCnc"), 1, 1);
+  h.scans(2);
+  host::find_field("PaginaHmi")->write(h.shm(), 512.0);
+  host::find_field("ComandoPagina")->write(h.shm(), -101.0);
+  h.scan();
+  host::find_field("SceltaUtensili")->write(h.shm(), 192.0);
+  h.scans(2);
+  if (past_init_scans(h) && (!read(h, "FinestreAperte1.16") || !read(h, "ComandoGantryHmi") ||
+                             !read(h, "AbilitazioneTastiBarra1.25")))
+    throw std::runtime_error("gantry-window: the gantry window is not open with its keys enabled");
+}
+
 // A waterjet machine with pump 1 of type 1, with its transducer at working
 // pressure and its piston stroking, and pump 2 of type 3 with its control on
 // and its lamp blinking, both heads active, the pumps started by M70 and by
@@ -408,6 +440,48 @@ void screens_windows(host::Host& h) {
   h.scans(3);
   if (past_init_scans(h) && (read(h, "FinestreAperte1.0") != 1 || read(h, "FinestreAperte3.4") != 1))
     throw std::runtime_error("screens-windows: the technology or the waterjet window is not open");
+}
+
+// The retrace, handwheel and set-up windows at work, on the plasma machine
+// switched on in automatic with the handwheel allowed: window 17 open and
+// armed with retrace motion 2 running, window 18 open with handwheel key 301
+// held (the repeat cycling past 250), window 13 open showing the other
+// machine's limit, window 20 open.
+void screens_retrace(host::Host& h) {
+  for (const char* f : {"ModoAutomatico", "ModoCnc56"}) h.force(*host::find_field(f), 1);
+  plasma_on(h);
+  h.cnc_key(0xb3);
+  h.scan();
+  h.set(plc::RichiestaRetrace2, true);
+  for (const char* f : {"FinestreAperte1.18", "FinestreAperte1.24"}) host::find_field(f)->write(h.shm(), 1);
+  host::find_field("PassoVolantinoVirtuale")->write(h.shm(), 0.005);
+  host::find_field("TastoPremuto")->write(h.shm(), 301.0);
+  h.scans(300);
+  if (past_init_scans(h) && (read(h, "RetraceSchermoAttivo") != 1 || !h.get(plc::RichiestaRetrace2) ||
+                             read(h, "FinestreAperte1.22") != 1))
+    throw std::runtime_error("screens-retrace: window 17 is not armed with a motion, or window 18 not open");
+}
+
+// The torch counters counting during a cut: plasma2-cut on the
+// torch-selection page with the ignition window open (its values and the
+// presets of the ignition timers taken on every scan), both on-times and the
+// limits checked; the bevel window open in mode 0 with the probe test on,
+// and the grid window open.
+void screens_counters(host::Host& h) {
+  plasma2_cut(h);
+  host::find_field("PaginaHmi")->write(h.shm(), 32.0);
+  host::find_field("FinestreAperte1.29")->write(h.shm(), 1);
+  host::find_field("FinestreAperte2.12")->write(h.shm(), 1);
+  for (const char* f : {"LimiteAccensioniTorcia1", "LimiteAccensioniTorcia2", "LimiteAccensioniTensione1",
+                        "LimiteAccensioniTensione2"})
+    host::find_field(f)->write(h.shm(), 1000.0);
+  host::find_field("SelettoreBevel")->write(h.shm(), 1);
+  host::find_field("TestSondeBevel")->write(h.shm(), 1);
+  host::find_field("FinestreAperte2.15")->write(h.shm(), 1);
+  h.run_for(2.0);
+  if (past_init_scans(h) && (read(h, "FinestreAperte1.29") != 1 || read(h, "FinestreAperte2.7") != 1 ||
+                             read(h, "TempoTorciaAccesa1") == 0.0 || read(h, "TempoTorciaAccesa2") == 0.0))
+    throw std::runtime_error("screens-counters: the ignition or bevel window is not open, or a torch is not counted");
 }
 
 // plasma-on in automatic with every status-bar indicator lit: the CNC
@@ -699,6 +773,33 @@ void external_buttons(host::Host& h) {
     throw std::runtime_error("external-buttons: no request waiting, or the retrace lamp off");
 }
 
+// Waterjet type 2 with two pumps of type 2, switched on, pump 1 started from
+// the pump start window with a start time of 30000 s: the window open and
+// its countdown running, the six delay presets of type 2 loaded every scan.
+void pump_start(host::Host& h) {
+  h.set(plc::TipoWaterJet, 2.0);
+  h.set(plc::TipoPompa1, 2.0);
+  h.set(plc::TipoPompa2, 2.0);
+  h.set(plc::DuePompe, 1.0);
+  h.set(plc::DefaultsWritten, true);
+  h.set(plc::TempoPompaInattiva, uint16_t{0});
+  h.set(plc::TestaWj1Attiva, true);
+  h.set(plc::TestaWj2Attiva, true);
+  h.force(*host::find_field("PresenzaTestaWj2"), 1);
+  h.force(*host::find_field("SelettoreTestaWj1"), 1);
+  h.force(*host::find_field("SelettoreTestaWj2"), 1);
+  machine_on(h);
+  h.scans(300);
+  h.set(plc::TempoAvvioPompa1, 30000.0);
+  h.function_a(70);
+  h.scan();
+  host::find_field("ComandoHmi")->write(h.shm(), -3602.0);
+  h.scans(250);
+  const double conto = read(h, "RitardoAvvioPompa1");
+  if (past_init_scans(h) && (read(h, "FinestreAperte2.6") == 0 || !h.get(plc::AvvioPompa1) || conto >= 30000 || conto <= 0))
+    throw std::runtime_error("pump-start: the window closed, or pump 1 not counting down");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -720,6 +821,10 @@ const Fitting kFittings[] = {
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
     {"screens-routines", "plasma-on in manual, the routine menu and window 4 open, a held key", screens_routines},
     {"screens-windows", "everything fitted, the technology window open on the home page", screens_windows},
+    {"screens-retrace", "plasma-on in automatic: retrace window armed with a motion, handwheel key held",
+     screens_retrace},
+    {"screens-counters", "plasma2-cut on page 32, the ignition window open, both torches counted; the bevel window open",
+     screens_counters},
     {"screens-status", "plasma-on, every status-bar indicator lit, the axis list's refresh waiting", screens_status},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
@@ -729,6 +834,8 @@ const Fitting kFittings[] = {
     {"milling", "a milling machine, its spindle running with the coolant on", milling},
     {"plasma2-cut", "plasma, two torches of process type 2, both cutting under the height control", plasma2_cut},
     {"plasma-page", "plasma2-cut on the plasma page, the screen trimming torch 1 every scan", plasma_page},
+    {"waterjet-page", "wj-pumps on the waterjet page, its lamps every scan", waterjet_page},
+    {"gantry-window", "page 512 in homing mode, the gantry window open with both boxes ticked", gantry_window},
     {"hqc", "plasma with an HQC power source: its records every scan, its status polled", hqc},
     {"cutdb-waiting", "plasma-on, a cut-database record request waiting on a busy console", cutdb_waiting},
     {"marking", "plasma-on, a marking switch re-applying its set, never confirmed", marking},
@@ -736,6 +843,8 @@ const Fitting kFittings[] = {
     {"track-teach", "two machines linked, the gantry file read, a stroke being taught", track_teach},
     {"carriages", "two groups of twelve carriages, both engaged from their inputs", carriages},
     {"external-buttons", "the machine on, a push-button's CNC request waiting, a retrace button held", external_buttons},
+    {"pump-start", "waterjet type 2, pump 1 counting down in the pump start window, the delay presets every scan",
+     pump_start},
 };
 
 }  // namespace

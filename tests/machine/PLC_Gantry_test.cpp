@@ -210,7 +210,11 @@ TEST_F(Gantry, TheExtendedCodesInCycleAndTheRequestWhileAxisOneIsHomed) {
   h.force(named("AsseAzzerato1"), 0);
   h.scan();
   EXPECT_FALSE(field("RichiestaGantry"));
-  set("ComandoGantryHmi", 1);
+  // The screens' gantry flag, as the gantry window writes it on every scan:
+  // the window open in homing mode with its first box ticked.
+  set("ModoAzzeramento", 1);
+  set("FinestreAperte1.16", 1);
+  set("SceltaUtensili.6", 1);
   h.scan();
   EXPECT_TRUE(field("ComandoGantryHmi"));
   h.force(named("ResetCnc"), 1, 1);

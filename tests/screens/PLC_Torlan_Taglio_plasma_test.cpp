@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "pages.h"
 
 namespace {
 
@@ -17,10 +17,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A plasma machine past the init scans, the plasma page shown, in manual
 // with the machine on and both torch axes homed.
-struct PaginaPlasma : Plc {
+struct PaginaPlasma : Pagine {
   void SetUp() override {
-    Plc::SetUp();
-    h.scans(2);
+    Pagine::SetUp();
     machine_on(true);
     set("ModoManuale", 1);
     homed(5, true);
@@ -29,16 +28,10 @@ struct PaginaPlasma : Plc {
     page(2.0);
   }
   void homed(int axis, bool on) { set("AsseAzzerato" + std::to_string(axis), on); }
-  void page(double p) { set("PaginaHmi", p); }
   void technology(int16_t t, double type1, double type2) {
     set("TecnologiaAttiva", t);
     set("V[980]", type1);
     set("V[981]", type2);
-  }
-  // The screen writes a page code for one scan.
-  void press(double code) {
-    set("ComandoPagina", code);
-    h.scan();
   }
   // The host's work before a scan and the library's scan, without the
   // host's work after it.
@@ -46,24 +39,12 @@ struct PaginaPlasma : Plc {
     h.begin_scan();
     h.lnk_qal();
   }
-  // A field held before every scan until release_all().
-  void hold(const char* name, double v) {
-    h.force(named(name), v);
-    held.push_back(name);
-  }
-  void release_all() {
-    for (const std::string& f : held) h.release(named(f));
-    held.clear();
-  }
-  std::vector<std::string> held;
   // The timed auxiliary function of a torch was asked for: the request
   // stands, or the plasma task, later in the scan, has already taken it.
   bool asked(int torch) {
     const std::string n = std::to_string(torch);
     return field("RichiestaAusiliaria" + n) != 0 || field("FunzioneAusiliaria" + n) != 0;
   }
-  unsigned keys(const char* set_name) { return static_cast<unsigned>(field(set_name)) & 0xffu; }
-  bool key(const char* set_name, unsigned k) { return (keys(set_name) >> k) & 1u; }
 };
 
 TEST_F(PaginaPlasma, KeyZeroIsEnabledWithTheMachineOnInManualAndTheTorchAxesOfTheTechnologyHomed) {

@@ -473,8 +473,8 @@ TEST_F(Barra, AServiceWindowRaisesTheFlagAndNothingHereClearsIt) {
     bool raises;
   } cases[] = {
       {"window 13", "FinestreAperte1.18", 1, true},   {"window 14", "FinestreAperte1.19", 1, true},
-      {"gantry", "FinestreAperte1.16", 1, true},      {"carriages", "FinestreAperte1.24", 1, true},
-      {"ignition", "FinestreAperte1.29", 1, true},    {"milling", "FinestreAperte1.28", 1, true},
+      {"plasma parameters", "FinestreAperte1.26", 1, true},      {"carriages", "FinestreAperte1.24", 1, true},
+      {"oxy-fuel parameters", "FinestreAperte1.27", 1, true},    {"milling", "FinestreAperte1.28", 1, true},
       {"routine window 3", "FinestreComandoCnc", 1, true}, {"manual cut", "FinestreComandoCnc", 64, true},
       {"routine window 21", "FinestreComandoCnc", 32, true}, {"the CAM program", "CamAperto", 1, true},
       {"waterjet window", "FinestreAperte3.0", 1, true}, {"window 15", "FinestreAperte1.9", 1, false},
