@@ -377,6 +377,9 @@ class Runner {
       case Step::TorchAxis: h_.torch_axes.apply(s.words); break;
       case Step::PowerSource: h_.power_sources.apply(s.words); break;
       case Step::Peer: h_.bridge.apply(s.words); break;
+      case Step::VarSets: h_.var_sets.apply(s.words); break;
+      case Step::Program: h_.hmi.program = s.service; break;
+      case Step::Date: h_.clock.set_calendar(s.code); break;
     }
   }
 

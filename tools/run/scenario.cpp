@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "bridge.h"
+#include "variable_sets.h"
 #include "cnc_cycle.h"
 #include "function_table.h"
 #include "inputs.h"
@@ -515,12 +516,38 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         s.words.assign(w.begin() + 2, w.end());
         std::string why;
         if (!host::Bridge::check(s.words, why)) return p.fail(why);
+      } else if (what == "vars") {
+        // The host's variable sets: the results of its services.
+        s.cnc = Step::VarSets;
+        s.words.assign(w.begin() + 2, w.end());
+        std::string why;
+        if (!host::VariableSets::check(s.words, why)) return p.fail(why);
+      } else if (what == "program" && n == 3) {
+        // The name of the selected part program (GetPPSel).
+        s.cnc = Step::Program;
+        s.service = w[2];
+      } else if (what == "date" && n == 4) {
+        // The host's calendar from the next scan: YYYY-MM-DD HH:MM:SS.
+        s.cnc = Step::Date;
+        int y = 0, mo = 0, d = 0, hh = 0, mi = 0, ss = 0;
+        char tail = 0;
+        if (std::sscanf(w[2].c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail) != 3 ||
+            std::sscanf(w[3].c_str(), "%2d:%2d:%2d%c", &hh, &mi, &ss, &tail) != 3 || y < 1970 || mo < 1 ||
+            mo > 12 || d < 1 || d > 31 || hh > 23 || mi > 59 || ss > 59 || hh < 0 || mi < 0 || ss < 0)
+          return p.fail("a date step is: cnc date YYYY-MM-DD HH:MM:SS (from 1970)");
+        // Days from 1970-01-01 to the date, by the civil calendar.
+        const int yy = y - (mo <= 2);
+        const int era = yy / 400, yoe = yy - era * 400;
+        const int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+        const int64_t days = static_cast<int64_t>(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+        s.code = days * 86400 + hh * 3600 + mi * 60 + ss;
       } else {
         return p.fail("a cnc step is: cnc on, cnc off, cnc runs TIME, cnc answers SERVICE RESULT ...,"
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
                       " cnc drive AXIS fault|refuse|accept, cnc head N sheet COUNT gain G,"
                       " cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ...,"
-                      " cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped");
+                      " cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped, cnc vars SETTING ...,"
+                      " cnc program NAME, cnc date YYYY-MM-DD HH:MM:SS");
       }
     } else if (op == "pump") {
       // What the host plays of a pump of the waterjet machine.

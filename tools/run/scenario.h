@@ -38,7 +38,10 @@ struct Step {
   bool fails = false;     // variable: its reads fail from now on
   // cnc: what it sets on the substitute CNC (its cycle and its routines);
   // duration is the run time or the routines' delay
-  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept, HeadSensor, SpindleSpeed, TorchAxis, PowerSource, Peer, InputWord, InputsUnmapped } cnc = CncOn;
+  enum CncSetting { CncOn, CncOff, CncRuns, CncAnswers, RoutinesAfter, RoutinesNever, DrivesFit, DriveFault, DriveRefuse, DriveAccept, HeadSensor, SpindleSpeed, TorchAxis, PowerSource, Peer, InputWord, InputsUnmapped,
+                    VarSets, Program, Date } cnc = CncOn;
+  // cnc vars: the setting in words; cnc program: the name in service; cnc
+  // date: the calendar seconds in code
   // cnc spindle: code 0 the target speed, 1 the actual speed; value, or fails
   // cnc inputs: code the word's offset, results its inputs and the mask mapped
   std::string service;          // cnc answers: the service
