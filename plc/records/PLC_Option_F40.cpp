@@ -4,7 +4,9 @@
 // code into DATI_PLC, and the host appends the variable set "OPZ_F40" to
 // the day's file (var_save_csv), composing the record itself.
 //
-// The set-up runs on the first enabled scan as on an enabled init scan.
+// The set-up runs on the first enabled scan as on an enabled init scan. A
+// new day's file stays new across the init scans until its first record is
+// accepted.
 // Functions 2 and 99 count once per function, on their edge. An alarm code
 // stays with its own event, whichever record is written first. The day's
 // first record says it is the first as long as its call has not been
@@ -83,6 +85,9 @@ long32 Esitovar_status;
 uint16_t Retry_Save_Csv;
 uint16_t Retry_Var_Status;
 bool AbilitatoPrima;  // the log was enabled on the scan before
+// A new day's file not yet told to the host: kept across the init scans,
+// whose clearing would otherwise lose it.
+bool FileNuovoDaSegnalare;
 bool MemM02, MemM99;
 // The CNC alarm code of each alarm event, kept with its request.
 int16_t CodicePresente, CodiceRimosso;
@@ -217,6 +222,8 @@ void PLC_Option_F40() {
     set(NuovoFileF40, true);
     WrASWCSstr(kSlotFile, TodayNameProgram.str());
   }
+  if (NuovoFileF40) FileNuovoDaSegnalare = true;
+  if (FileNuovoDaSegnalare) set(NuovoFileF40, true);
 
   // 6. The timed record.
   run(TimerLogProduzione, !done(TimerLogProduzione) && modo(0) && PassoScritturaF40 == Attende && !CncInHold);
@@ -340,6 +347,7 @@ void PLC_Option_F40() {
       Esito_Save_Csv = var_save_csv(kSetF40, TodayNameProgram.str(), primo ? 1 : 0);
       if (Esito_Save_Csv == 2) {
         set(NuovoFileF40, false);
+        FileNuovoDaSegnalare = false;
         passo(Stato);
       } else if (Esito_Save_Csv == 3) {
         ++Retry_Save_Csv;

@@ -546,8 +546,7 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
                       " cnc routines after TIME, cnc routines never, cnc drives fit MASK,"
                       " cnc drive AXIS fault|refuse|accept, cnc head N sheet COUNT gain G,"
                       " cnc spindle target|speed VALUE|fail, cnc torch AXIS SETTING ..., cnc hqc SETTING ...,"
-                      " cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped, cnc vars SETTING ...,"
-                      " cnc program NAME, cnc date YYYY-MM-DD HH:MM:SS");
+                      " cnc peer SETTING ..., cnc inputs WORD VALUE [MASK], cnc inputs unmapped");
       }
     } else if (op == "pump") {
       // What the host plays of a pump of the waterjet machine.
