@@ -55,6 +55,7 @@ VariableSets::VariableSets(Host& host) : Peripheral(host) {
   set = {"V[1332]",           "RiferimentoSensoreAltezza1", "GuadagnoSensoreAltezza1", "ScalaAltezza1",
          "RiferimentoSensoreAltezza2", "GuadagnoSensoreAltezza2", "ScalaAltezza2"};
   serve("var_save", [this](const Call& c) {
+    if (silent) return reply(0);
     if (!save_results.empty()) {
       const int16_t r = next_result(save_results);
       if (r != 2) return reply(r);
@@ -72,6 +73,7 @@ VariableSets::VariableSets(Host& host) : Peripheral(host) {
     return start(std::move(op));
   });
   serve("var_load", [this](const Call& c) {
+    if (silent) return reply(0);
     if (!load_results.empty()) {
       const int16_t r = next_result(load_results);
       if (r != 2) return reply(r);
@@ -84,6 +86,7 @@ VariableSets::VariableSets(Host& host) : Peripheral(host) {
     return start(std::move(op));
   });
   serve("var_save_csv", [this](const Call& c) {
+    if (silent) return reply(3);
     if (!csv_results.empty()) {
       const int16_t r = next_result(csv_results);
       if (r != 2) return reply(r);
@@ -195,7 +198,7 @@ int32_t VariableSets::complete() {
 
 bool VariableSets::check(const std::vector<std::string>& w, std::string& error) {
   error = "a vars step is: cnc vars save|load|csv RESULT ..., cnc vars status after SCANS,"
-          " cnc vars status ends RESULT, cnc vars status never, cnc vars set NAME ...";
+          " cnc vars status ends RESULT, cnc vars status never, cnc vars silent|talks, cnc vars set NAME ...";
   if (w.size() >= 2 && (w[0] == "save" || w[0] == "load" || w[0] == "csv")) {
     for (size_t i = 1; i < w.size(); ++i)
       if (!whole(w[i], -32768, 32767)) return false;
@@ -204,6 +207,7 @@ bool VariableSets::check(const std::vector<std::string>& w, std::string& error) 
   if (w.size() == 3 && w[0] == "status" && w[1] == "after") return whole(w[2], 0, 1000000);
   if (w.size() == 3 && w[0] == "status" && w[1] == "ends") return whole(w[2], -2147483648.0, 2147483647.0);
   if (w.size() == 2 && w[0] == "status" && w[1] == "never") return true;
+  if (w.size() == 1) return w[0] == "silent" || w[0] == "talks";
   if (w.size() >= 2 && w[0] == "set") {
     for (size_t i = 1; i < w.size(); ++i)
       if (!find_field(w[i])) {
@@ -229,6 +233,8 @@ void VariableSets::apply(const std::vector<std::string>& w) {
     status_never = false;
   } else if (w[0] == "status" && w[1] == "never") {
     status_never = true;
+  } else if (w[0] == "silent" || w[0] == "talks") {
+    silent = w[0] == "silent";
   } else if (w[0] == "set") {
     set.assign(w.begin() + 1, w.end());
   }

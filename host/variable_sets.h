@@ -38,6 +38,8 @@ class VariableSets : public Peripheral {
 
   // The next results of each request, in turn; then as built in.
   std::deque<int16_t> save_results, load_results, csv_results;
+  // Every request answers "not yet" (0, or 3 for var_save_csv) while silent.
+  bool silent = false;
   int status_scans = 1;
   int32_t status_result = 1;
   bool status_never = false;
@@ -52,7 +54,7 @@ class VariableSets : public Peripheral {
   void after_scan() override;
 
   // A scenario's step: cnc vars save|load|csv R ..., status after N,
-  // status ends R, status never, set NAME ...
+  // status ends R, status never, silent, talks, set NAME ...
   static bool check(const std::vector<std::string>& words, std::string& error);
   void apply(const std::vector<std::string>& words);
 

@@ -168,7 +168,8 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
                                      " cnc hqc xpr refresh 0|1, cnc hqc xpr command N, or cnc hqc user-double N V"},
       // The host's variable sets and calendar.
       {"cnc vars save soon", 1, "a vars step is: cnc vars save|load|csv RESULT ..., cnc vars status after SCANS,"
-                                " cnc vars status ends RESULT, cnc vars status never, cnc vars set NAME ..."},
+                                " cnc vars status ends RESULT, cnc vars status never, cnc vars silent|talks,"
+                                " cnc vars set NAME ..."},
       {"cnc vars set V[1332] Nothing", 1, "no field named 'Nothing' for the variable set"},
       {"cnc date 2027-13-01 00:00:00", 1, "a date step is: cnc date YYYY-MM-DD HH:MM:SS (from 1970)"},
       {"cnc date 2027-01-01 24:00", 1, "a date step is: cnc date YYYY-MM-DD HH:MM:SS (from 1970)"},
