@@ -237,6 +237,14 @@ TEST_F(Variabili, TheSaveTheRestoreAndTheLogTakeTurns) {
   in_cycle(187);
   h.scans(3);
   EXPECT_EQ(h.count("var_load"), 0u) << "the restore waits for the save";
+  // The log's writer holds its record while the save waits on var_status.
+  h.set_var(1420, 1.0);
+  set("RichiesteEventoF40", 1 << 1);
+  h.scans(5);
+  EXPECT_EQ(field("PassoScritturaF40"), 15.0);
+  EXPECT_EQ(h.count("var_save_csv"), 0u);
+  h.set_var(1420, 0.0);
+  set("PassoScritturaF40", 0);
   // The log's writer waiting on var_status: no save starts.
   h.var_sets.status_never = false;
   h.var_sets.status_result = -1;
