@@ -800,6 +800,21 @@ void pump_start(host::Host& h) {
     throw std::runtime_error("pump-start: the window closed, or pump 1 not counting down");
 }
 
+// The production log on, a save of the variable set waiting on a host that
+// never ends it, and the log's writer holding a record behind it.
+void records_waiting(host::Host& h) {
+  h.set_var(1420, 1.0);
+  h.var_sets.status_never = true;
+  h.scans(5);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(186);
+  h.scans(3);
+  host::find_field("RichiesteEventoF40")->write(h.shm(), 1 << 1);
+  h.scans(5);
+  if (past_init_scans(h) && (read(h, "PassoSalvaVariabili") != 20 || read(h, "PassoScritturaF40") != 15))
+    throw std::runtime_error("records-waiting: no save waiting, or the log's writer not waiting behind it");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -845,6 +860,7 @@ const Fitting kFittings[] = {
     {"external-buttons", "the machine on, a push-button's CNC request waiting, a retrace button held", external_buttons},
     {"pump-start", "waterjet type 2, pump 1 counting down in the pump start window, the delay presets every scan",
      pump_start},
+    {"records-waiting", "the production log on, a variable-set save waiting, a log record behind it", records_waiting},
 };
 
 }  // namespace

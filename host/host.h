@@ -47,6 +47,8 @@
 #include "variables.h"
 #include "cutdb_console.h"
 #include "bridge.h"
+#include "hmi_texts.h"
+#include "variable_sets.h"
 
 namespace host {
 
@@ -190,6 +192,8 @@ class Host {
   PowerSources power_sources{*this};  // the HQC and XPR300 power sources and the CoE transfers
   CutDbConsole console{*this};  // the cut database's console, on the user words and doubles
   Bridge bridge{*this};  // the EL6692 bridge to the second machine's PLC
+  HmiTexts hmi{*this};  // the HMI text slots and the selected program's name
+  VariableSets var_sets{*this};  // the variable sets: saved, loaded, the production log's records
   CallLog call_log{*this};
 };
 

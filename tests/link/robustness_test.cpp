@@ -837,6 +837,34 @@ const Steering kSteering[] = {
     {"PompaOn", {0, 1}},
     {"FondoScalaTrasduttorePompa1", {0.0, 400.0, kNaN}},
     {"SecondPulse", {0, 1}},
+    // The saving and restoring of the variable set and the production log:
+    // every step and one they do not name, the triggers, the first start,
+    // the log enabled with durations that are no number, the CNC alarm word
+    // and codes at the filter's edges, the comment channel.
+    {"PassoSalvaVariabili", {0, 10, 20, 100, 55}},
+    {"PassoRipristinoVariabili", {0, 10, 20, 100, 7}},
+    {"AllarmeSalvataggioVariabili", {0, 0, 1}},
+    {"AllarmeRipristinoVariabili", {0, 0, 1}},
+    {"OffsetAltezzaWj", {0.0, 2.0, 2.00005, kNaN, 1e308}},
+    {"RipristinoAllAvvio", {1.0, 0.0, kNaN}},
+    {"SensoreCalibrato1", {0, 1}},
+    {"SensoreCalibrato2", {0, 1}},
+    {"RichiestaSalvataggioCalibrazione1", {1, 0}},
+    {"RichiestaSalvataggioCalibrazione2", {1, 0}},
+    {"PassoCalibrazioneBevel", {0, 10}},
+    {"PassoAttivaFile0", {0, 20}},
+    {"PassoAttivaFile1", {0, 20}},
+    {"AbilitaOpzioneF40", {1.0, 1.0, 0.0, kNaN}},
+    {"PeriodoLogProduzione", {0.0, 5.0, kNaN, -1.0, 1e308}},
+    {"RitardoStatoF40", {0.0, kNaN, -1e308}},
+    {"PassoScritturaF40", {0, 10, 15, 20, 30, 40, 50, 100, 77}},
+    {"PassoFiltroAllarmiF40", {0, 10, 20, 30, 5}},
+    {"RichiesteEventoF40", {0, 0x1fff, 0x1000, 0x8, 0xffff}},
+    {"StatoAllarmiCnc", {0x2, 0xa, 0x14, 0x1e, 0xffff}},
+    {"CodiceAllarmeCnc", {18750, 19000, 19700, -2147483648.0, 2147483647.0}},
+    {"StrobeCommento", {1, 0}},
+    {"CodiceCommento", {206}},
+    {"ParametroCommento", {2}},
     // The status bar: every command, a fraction and values of none, the
     // marking switch in both variants, the axis list enabled or not in
     // each mode with tools on the axes, the refresh blocked, the host's
@@ -1004,6 +1032,22 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
       if (content.below(2) == 0)
         h.cnc_key(static_cast<int16_t>(content.below(2) ? -145 - static_cast<int>(content.below(265))
                                                          : static_cast<int>(content.below(65536))));
+      // The variable sets and the HMI texts: any answers, operations that
+      // end well, fail or never end, program names and CNC roots of any
+      // length, any date.
+      {
+        const int16_t answers[] = {2, 3, 0, -1, 1, static_cast<int16_t>(content.below(65536))};
+        h.var_sets.save_results = {answers[content.below(6)]};
+        h.var_sets.load_results = {answers[content.below(6)]};
+        h.var_sets.csv_results = {answers[content.below(6)]};
+        h.var_sets.silent = content.below(8) == 0;
+        h.var_sets.status_never = content.below(8) == 0;
+        h.var_sets.status_scans = static_cast<int>(content.below(4));
+        h.var_sets.status_result = content.below(2) ? 1 : -static_cast<int32_t>(content.below(100000));
+        h.hmi.program.assign(content.below(600), 'P');
+        h.files.root_path = content.below(8) == 0 ? std::string(content.below(600), 'R') : std::string("C:\\CNC");
+        if (content.below(16) == 0) h.clock.set_calendar(static_cast<int64_t>(content.below(0xffffffffu)));
+      }
       ASSERT_EQ(h.scan(), 0);
       if (run == &kRuns[0]) reached.oxy_scans++, reached.oxy_steps += passo_oxy.read(h.shm()) != 0;
     }
