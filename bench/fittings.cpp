@@ -484,6 +484,26 @@ void screens_counters(host::Host& h) {
     throw std::runtime_error("screens-counters: the ignition or bevel window is not open, or a torch is not counted");
 }
 
+// plasma-on in automatic with every status-bar indicator lit: the CNC
+// status word all set, marking with one set active, axes 7 and 8 fitted,
+// window 13 open; the axis list enabled, published and its refresh request
+// waiting for a screen program that never clears it.
+void screens_status(host::Host& h) {
+  h.set_var(987, 1.0);
+  h.set_var(1133, 1.0);
+  h.set_var(5080, 1.0);
+  h.set_var(5086, 1.0);
+  h.set_var(5007, 1.0);
+  h.station.status = 0xffffffffu;
+  plasma_on(h);
+  h.set(plc::MarcaturaAttiva, true);
+  host::find_field("FinestreAperte1.18")->write(h.shm(), 1);
+  h.scans(2);
+  if (past_init_scans(h) && (read(h, "RichiestaAggiornaHmi") != 1 || read(h, "FinestraServizioAperta") != 1 ||
+                             read(h, "NumeroAssiHmi") != 5 || read(h, "StatoMarcaturaBarra") != 2.0))
+    throw std::runtime_error("screens-status: the list, its request or the indicators are not up");
+}
+
 // A waterjet cut on head 1 of type 1 in a part program, one pump of type 0
 // on at high pressure, the second medium before the water: the water on,
 // the supervision inputs present, the remaining path far from the end.
@@ -820,6 +840,7 @@ const Fitting kFittings[] = {
      screens_retrace},
     {"screens-counters", "plasma2-cut on page 32, the ignition window open, both torches counted; the bevel window open",
      screens_counters},
+    {"screens-status", "plasma-on, every status-bar indicator lit, the axis list's refresh waiting", screens_status},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},

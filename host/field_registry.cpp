@@ -103,7 +103,8 @@ int digit_value(char c) {
 
 // A place in a bank: TimerRun[t], TimerDone[t], TimerOffDelay[t],
 // Allarmi[i], Messaggi[i], and the words of the oxy-fuel stations
-// IngressiStazioniOssi[w], UsciteStazioniOssi[w], GuastiStazioniOssi[w].
+// IngressiStazioniOssi[w], UsciteStazioniOssi[w], GuastiStazioniOssi[w],
+// and the slots of the screens' axis list ListaAssiHmi[k].
 std::optional<FieldRef> bank_field(const std::string& text) {
   const size_t open = text.find('[');
   if (open == std::string::npos || open == 0 || text.size() < open + 2 || text.back() != ']') return std::nullopt;
@@ -132,6 +133,13 @@ std::optional<FieldRef> bank_field(const std::string& text) {
   if (bank == "IngressiCarrelli" || bank == "UsciteCarrelli") {
     f.kind = FieldRef::UWord;
     f.offset = (bank == "IngressiCarrelli" ? 0x1678eu : 0x167b0u) + 2u * *n;
+    return f;
+  }
+  // The axis list of the machine-line screens: ListaAssiHmi[k], its 13
+  // slots of one word from word 0x1fb8.
+  if (bank == "ListaAssiHmi") {
+    f.kind = FieldRef::Word;
+    f.offset = 0x1fb8u + 2u * *n;
     return f;
   }
   const plc::Bit b = bank == "TimerRun" ? plc::TimerRun(*n) : bank == "TimerDone" ? plc::TimerDone(*n) : plc::TimerOffDelay(*n);
@@ -204,6 +212,7 @@ std::optional<uint32_t> bank_index(const std::string& bank, const std::string& i
     count = plc::stazioni_ossi::kParole;
   else if (bank == "IngressiCarrelli") count = 3;
   else if (bank == "UsciteCarrelli") count = 4;
+  else if (bank == "ListaAssiHmi") count = 13;
   else return std::nullopt;
   // A timer by its name gives its number.
   if (count == plc::kTimerCount)

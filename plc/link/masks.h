@@ -14,5 +14,7 @@ constexpr uint16_t bits(unsigned first, unsigned last) {
 
 // Bit n (0 to 15) of a word's value.
 constexpr bool has(uint16_t word, unsigned n) { return ((word >> n) & 1u) != 0; }
+// Bit n (0 to 31) of a double word's value.
+constexpr bool has32(uint32_t value, unsigned n) { return n < 32 && ((value >> n) & 1u) != 0; }
 
 }  // namespace plc::mask

@@ -1142,17 +1142,6 @@ void bit_finestra_calibrazione() {
   set_bit(FinestreAbilitate1, 17, ModoCalibrazioneSensore);
 }
 
-// The status bar. First, a window code lives one scan, seen by every
-// window: it is consumed here; a key the screen lets go of (a negative key
-// code) clears the auto-repeat counter.
-void barra_di_stato() {
-  set(ComandoHmi, 0.0);
-  if (TastoPremuto < 0.0) {
-    set(TastoPremuto, 0.0);
-    repeat = 0;
-  }
-}
-
 // Windows 13, 14 and 15 (the two machines, the technology sets, the choice
 // A/B), windows 16, 17 and 18 (retrace, program status, the virtual
 // handwheels) and window 20 (the carriages).
@@ -2098,6 +2087,289 @@ void finestra_avvio_pompe() {
   // 5, 6. Pump 2 counts while started.
   ritardo_avvio(p2, !p2.avvio);
   comandi_pompa(p2, codice);
+}
+
+// The status bar, its indicators, its commands and the screen refresh.
+
+// An indicator of the status bar: the active colour while its condition
+// holds, the idle colour otherwise.
+double colore(bool attivo) { return attivo ? kArancio : kGrigio; }
+
+// State code A: the first of StatoCnc bits 8, 9, 10, the PLC's hold and bit
+// 11 gives 1.0 to 5.0; none of them 0.0.
+double codice_stato_a(uint32_t stato) {
+  if (mask::has32(stato, 8)) return 1.0;
+  if (mask::has32(stato, 9)) return 2.0;
+  if (mask::has32(stato, 10)) return 3.0;
+  if (HoldPlc != 0) return 4.0;
+  if (mask::has32(stato, 11)) return 5.0;
+  return 0.0;
+}
+
+// State code B: the first set of StatoCnc bits 12 to 20 gives 1.0 to 9.0.
+double codice_stato_b(uint32_t stato) {
+  for (unsigned k = 0; k < 9; ++k)
+    if (mask::has32(stato, 12 + k)) return 1.0 + k;
+  return 0.0;
+}
+
+// The marking state: 0.0 no marking, 1.0 cutting, 2.0 marking; a case the
+// rules do not give leaves it.
+void stato_marcatura() {
+  if (TipoMarcatura == 0.0) {
+    set(StatoMarcaturaBarra, 0.0);
+  } else if (TipoMarcatura == 1.0) {
+    set(StatoMarcaturaBarra, MarcaturaAttiva ? 2.0 : 1.0);
+  } else if (TipoMarcatura == 2.0) {
+    switch (TecnologiaAttiva) {
+      case 1: set(StatoMarcaturaBarra, MarcaturaTorcia1 ? 2.0 : 1.0); break;
+      case 2: set(StatoMarcaturaBarra, MarcaturaTorcia2 ? 2.0 : 1.0); break;
+      case 6:
+        set(StatoMarcaturaBarra, MarcaturaTorcia1 && MarcaturaTorcia2     ? 2.0
+                                 : !MarcaturaTorcia1 && !MarcaturaTorcia2 ? 1.0
+                                                                         : 0.0);
+        break;
+      default: break;
+    }
+  }
+}
+
+// The code of the active head, which the axes task compares with the tool
+// of axis 10; waterjet without an active head, or no technology, leaves it.
+void codice_testa_attiva() {
+  switch (TecnologiaAttiva) {
+    case 1: set(CodiceTestaAttiva, 0.0); break;
+    case 2: set(CodiceTestaAttiva, 1.0); break;
+    case 3: set(CodiceTestaAttiva, 3.0); break;
+    case 4:
+      if (TestaWj1Attiva && TestaWj2Attiva) set(CodiceTestaAttiva, 6.0);
+      else if (TestaWj1Attiva) set(CodiceTestaAttiva, 4.0);
+      else if (TestaWj2Attiva) set(CodiceTestaAttiva, 5.0);
+      break;
+    case 5: set(CodiceTestaAttiva, 7.0); break;
+    case 6: set(CodiceTestaAttiva, 2.0); break;
+    case 7: set(CodiceTestaAttiva, 8.0); break;
+    default: break;
+  }
+}
+
+// The indicators in the order of their places.
+void indicatori_barra() {
+  const uint32_t stato = StatoCnc;
+  set(IndicatoreStatoCnc3, colore(mask::has32(stato, 3)));
+  set(CodiceStatoCncA, codice_stato_a(stato));
+  set(IndicatoreModoCnc56, colore(ModoCnc56 != 0));
+  stato_marcatura();
+  codice_testa_attiva();
+  set(IndicatoreStatoCnc4, colore(mask::has32(stato, 4)));
+  set(IndicatoreVariabileCnc1912, colore(mask::has(static_cast<uint16_t>(VariabileCnc1912), 8)));
+  set(IndicatoreRallentamento, colore(UscitaVelocitaSottoSoglia));
+  if (SceltaModoA && !SceltaModoB) set(IndicatoreSceltaAB, 1.0);
+  else if (SceltaModoB && !SceltaModoA) set(IndicatoreSceltaAB, 2.0);
+  else if (!SceltaModoA && !SceltaModoB) set(IndicatoreSceltaAB, 0.0);
+  set(CodiceStatoCncB, codice_stato_b(stato));
+  set(IndicatoreStatoCnc0, colore(mask::has32(stato, 0)));
+  set(IndicatoreStatoCnc1, colore(mask::has32(stato, 1)));
+  set(IndicatoreStatoCnc2, colore(mask::has32(stato, 2)));
+  set(IndicatoreVariabileCnc1002, colore(VariabileCnc1002 != 0.0));
+  set(IndicatoreAssi7e8, colore(PresenzaAssi7e8 != 0.0 && AbilitaRetraceAsse4 != 0.0 && DisabilitaAllarmeStatoCnc != 0.0));
+}
+
+// -14: window 29 opens with the values of the technology; a technology
+// without values opens nothing.
+void apri_valori_tecnologia() {
+  switch (TecnologiaAttiva) {
+    case 1: case 2: case 6: carica(kValoriPlasma); break;
+    case 4: carica(kValoriWaterJet); break;
+    case 7: carica(kValoriTecnologia7); break;
+    default: return;
+  }
+  set_bit(FinestreAperte2, 1, true);
+}
+
+// -7: window 14 opens with the set of the technology; a technology without
+// a set only opens it.
+void apri_set_tecnologia() {
+  set_bit(FinestreAperte1, 19, true);
+  const SetTecnologia* s = set_tecnologia(TecnologiaAttiva);
+  if (s == nullptr) return;
+  set_bit(SceltaUtensili, 8, s->flag != 0.0);
+  set(CampoEditorHmi(0x4bb0), s->valore[0]);
+  set(CampoEditorHmi(0x4bb8), s->valore[1]);
+  set(CampoEditorHmi(0x4bc0), s->valore[2]);
+}
+
+// A switch between the cutting and the marking set asked from the bar; the
+// marking task carries it out.
+void chiedi_passaggio(bool marcatura) {
+  set(marcatura ? PassaAMarcatura : PassaATaglio, true);
+  set(ApplicaSetMarcatura, true);
+}
+
+// -4: the marking switch, only while the CNC is not working. It waits while
+// a timed switch runs, to the end of its timer: the marking task would end
+// the new switch with the old one's timer, or apply the set of the running
+// switch over the one now asked, and leave the torch on the other set than
+// its flag says. Both torches with different marks both go back to cutting
+// with the cutting set applied: the bits alone would leave a torch on its
+// marking set with its flag saying cutting.
+void commutazione_marcatura() {
+  if (CncInLavoro || running(TimerCambioMarcatura)) return;
+  if (TipoMarcatura == 1.0 && !PassaAMarcatura && !PassaATaglio) {
+    set(MarcaturaAttiva, !MarcaturaAttiva);
+    chiedi_passaggio(MarcaturaAttiva);
+  } else if (TipoMarcatura == 2.0 && !ApplicaSetMarcatura) {
+    switch (TecnologiaAttiva) {
+      case 1:
+        set(MarcaturaTorcia1, !MarcaturaTorcia1);
+        chiedi_passaggio(MarcaturaTorcia1);
+        break;
+      case 2:
+        set(MarcaturaTorcia2, !MarcaturaTorcia2);
+        chiedi_passaggio(MarcaturaTorcia2);
+        break;
+      case 6: {
+        const bool marcatura = MarcaturaTorcia1 == MarcaturaTorcia2 && !MarcaturaTorcia1;
+        set(MarcaturaTorcia1, marcatura);
+        set(MarcaturaTorcia2, marcatura);
+        chiedi_passaggio(marcatura);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+// Key 0x9f of the bar, posted at once; a post the host's taking of a key
+// refuses is owed, and goes on the next scans.
+inline constexpr uint8_t kTastoBarra = 0x9f;
+bool tasto_barra_dovuto = false;
+
+// The command of the bar, acted on once: it is cleared after it.
+void comando_barra() {
+  switch (to_i32(ComandoBarraStato)) {
+    case -15:
+      if (PresenzaAssi7e8 != 0.0 && DisabilitaAllarmeStatoCnc != 0.0) set_bit(FinestreAperte2, 2, true);
+      break;
+    case -14: apri_valori_tecnologia(); break;
+    case -13: InvStopOpzionale(); break;
+    case -11: InvSkipEnne(); break;
+    case -9: set_bit(FinestreAperte1, 9, true); break;
+    case -7: apri_set_tecnologia(); break;
+    case -5:
+      set_bit(FinestreAperte1, 0, true);
+      set_bit(SceltaUtensili, 0, Processo1Selezionato);
+      set_bit(SceltaUtensili, 1, Processo2Selezionato);
+      set_bit(SceltaUtensili, 2, TestaWj1Attiva);
+      set_bit(SceltaUtensili, 3, TestaWj2Attiva);
+      break;
+    case -4: commutazione_marcatura(); break;
+    case -3:
+      if (TecnologiaAttiva != 5) tasto_barra_dovuto = true;
+      break;
+    default: break;
+  }
+  if (tasto_barra_dovuto && post_key_now(kTastoBarra)) tasto_barra_dovuto = false;
+  set(ComandoBarraStato, 0.0);
+}
+
+// The windows of set 1 that count as service windows: bits 3 to 8, 16, 18,
+// 19 and 24 to 29.
+constexpr uint32_t kFinestreServizio = 0x3f'0d'01f8u;
+static_assert(kFinestreServizio == ((0x3fu << 3) | (1u << 16) | (1u << 18) | (1u << 19) | (0x3fu << 24)));
+
+// The list of axes the screens show, at most kSlotAssi of them.
+inline constexpr unsigned kSlotAssi = 13;
+consteval Word slot_lista_assi(unsigned k) {
+  return make_value<int16_t>(Area::DATI_PLC, ListaAssiHmi.offset + 2u * k);
+}
+inline constexpr Word kListaAssiHmi[kSlotAssi] = {
+    slot_lista_assi(0), slot_lista_assi(1), slot_lista_assi(2),  slot_lista_assi(3),  slot_lista_assi(4),
+    slot_lista_assi(5), slot_lista_assi(6), slot_lista_assi(7),  slot_lista_assi(8),  slot_lista_assi(9),
+    slot_lista_assi(10), slot_lista_assi(11), slot_lista_assi(12),
+};
+
+struct ListaAssi {
+  int16_t asse[kSlotAssi] = {};
+  int16_t n = 0;
+  // An axis appended while there is room.
+  void aggiungi(int16_t a, bool condizione) {
+    if (condizione && n < static_cast<int16_t>(kSlotAssi)) asse[n++] = a;
+  }
+};
+
+// The axes of the mode: automatic (neither manual nor homing) shows those of
+// the active technology, manual and homing those that are fitted.
+ListaAssi lista_assi() {
+  ListaAssi l;
+  const int16_t t = TecnologiaAttiva;
+  const double tecnologia = t;
+  const bool asse3 = TipoGantry != 0.0 && CodiceConfigurazioneHost >= 30;
+  if (ModoManuale == 0 && ModoAzzeramento == 0) {
+    l.aggiungi(0, !(TecnologiaAsse10 != TecnologiaAsse0 && tecnologia == TecnologiaAsse10));
+    l.aggiungi(10, TecnologiaAsse10 != 0.0 && tecnologia == TecnologiaAsse10);
+    l.aggiungi(1, true);
+    l.aggiungi(2, t == 5);
+    l.aggiungi(4, t == 4);
+    l.aggiungi(5, t == 1 || t == 6);
+    l.aggiungi(6, t == 2 || t == 6);
+    l.aggiungi(11, tecnologia == TecnologiaAsse11);
+    l.aggiungi(7, PresenzaAssi7e8 > 0.0);
+    l.aggiungi(8, PresenzaAssi7e8 > 0.0);
+    l.aggiungi(9, t == 5);
+    l.aggiungi(3, asse3);
+  } else {
+    l.aggiungi(0, true);
+    l.aggiungi(1, true);
+    l.aggiungi(10, TecnologiaAsse10 != 0.0);
+    l.aggiungi(2, PresenzaFresa != 0.0);
+    l.aggiungi(4, TipoWaterJet != 0.0);
+    l.aggiungi(5, TipoPlasma1 == 2.0);
+    l.aggiungi(6, TipoPlasma2 == 2.0);
+    l.aggiungi(12, PresenzaAsse12 != 0.0);
+    l.aggiungi(11, TecnologiaAsse11 != 0.0);
+    l.aggiungi(7, PresenzaAssi7e8 > 0.0);
+    l.aggiungi(8, PresenzaAssi7e8 > 0.0);
+    l.aggiungi(9, PresenzaFresa != 0.0);
+    l.aggiungi(3, asse3);
+  }
+  return l;
+}
+
+// The list published, and the screen program asked to refresh when it
+// differs from the one it shows (the count, or a listed axis), when the
+// technology changed or on the reset key. The slots past the count hold 0
+// and take no part in the comparison. While the screen blocks its refresh a
+// request is dropped; a later change asks again.
+void aggiorna_lista_assi() {
+  const ListaAssi l = lista_assi();
+  bool cambiata = l.n != NumeroAssiHmi;
+  for (unsigned k = 0; k < kSlotAssi; ++k)
+    if (static_cast<int16_t>(k) < l.n && l.asse[k] != kListaAssiHmi[k]) cambiata = true;
+  if (cambiata) set(RichiestaAggiornaHmi, uint8_t{1});
+  set(NumeroAssiHmi, l.n);
+  for (unsigned k = 0; k < kSlotAssi; ++k) set(kListaAssiHmi[k], l.asse[k]);
+  if (TecnologiaCambiata || TastoReset) set(RichiestaAggiornaHmi, uint8_t{1});
+  if (BloccoAggiornaHmi != 0) set(RichiestaAggiornaHmi, uint8_t{0});
+}
+
+// The status bar, last of the task. First, a window code lives one scan,
+// seen by every window: it is consumed here; a key the screen lets go of (a
+// negative key code) clears the auto-repeat counter. Then the indicators,
+// the bar's command, the service window, and, where the screens want it,
+// the list of axes with its refresh.
+void barra_di_stato() {
+  set(ComandoHmi, 0.0);
+  if (TastoPremuto < 0.0) {
+    set(TastoPremuto, 0.0);
+    repeat = 0;
+  }
+  indicatori_barra();
+  comando_barra();
+  if ((bitset::bits(FinestreAperte1) & kFinestreServizio) != 0 || CamAperto || bit(FinestreAperte3, 0))
+    set(FinestraServizioAperta, true);
+  if (AbilitaListaAssiHmi != 1.0) return;
+  aggiorna_lista_assi();
 }
 
 }  // namespace

@@ -865,6 +865,24 @@ const Steering kSteering[] = {
     {"StrobeCommento", {1, 0}},
     {"CodiceCommento", {206}},
     {"ParametroCommento", {2}},
+    // The status bar: every command, a fraction and values of none, the
+    // marking switch in both variants, the axis list enabled or not in
+    // each mode with tools on the axes, the refresh blocked, the host's
+    // configuration code signed and unsigned, a count the screen wrote.
+    {"ComandoBarraStato", {-15, -14, -13, -11, -9, -7, -5, -4, -3, -3.7, 0, kNaN, 1e300, -1e300}},
+    {"AbilitaListaAssiHmi", {1.0, 1.0, 0.0, kNaN}},
+    {"BloccoAggiornaHmi", {0, 0, 1}},
+    {"RichiestaAggiornaHmi", {0, 1, 255}},
+    {"CodiceConfigurazioneHost", {0, 30, 0xffff}},
+    {"NumeroAssiHmi", {0, 3, 13, -1, 32767}},
+    {"ModoAzzeramento", {0, 0, 1}},
+    {"TecnologiaAsse10", {0.0, 1.0, 4.0, 1.5, kNaN}},
+    {"TecnologiaAsse11", {0.0, 2.0, kNaN}},
+    {"PresenzaAssi7e8", {0.0, 1.0, -1.0, kNaN}},
+    {"SceltaModoA", {0, 1}},
+    {"SceltaModoB", {0, 1}},
+    {"MarcaturaTorcia1", {0, 1}},
+    {"MarcaturaTorcia2", {0, 1}},
 };
 
 // Before a scan: each row of the table, three times in four, but for the

@@ -63,7 +63,7 @@ constexpr const char* kCncUsage =
     "NODE fit / xpr NODE status V / xpr NODE info V / xpr NODE arc V / xpr NODE fail SERVICE RESULT / xpr NODE result "
     "COMMAND SUBINDEX V / xpr refresh 0|1 / xpr command N; cnc peer status MASK / request 0|1 / limit V / sends INDEX "
     "V / freeze / thaw / fail-reads 0|1; cnc vars save|load|csv R ... / cnc vars status after SCANS / status ends R / "
-    "status never / cnc vars silent / talks / cnc vars set NAME ...; cnc program NAME; cnc date YYYY-MM-DD HH:MM:SS";
+    "status never / cnc vars silent / talks / cnc vars set NAME ...; cnc program NAME; cnc date YYYY-MM-DD HH:MM:SS; cnc screen refresh after N / cnc screen refresh never";
 constexpr const char* kAxisUsage =
     "usage: axis AXIS position V / axis AXIS reference V / axis AXIS travel FIRST SECOND / "
     "axis AXIS calibrated FIRST SECOND";

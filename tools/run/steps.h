@@ -122,6 +122,7 @@ std::span<const StepForm> power_source_forms();  // the HQC and XPR300 power sou
 std::span<const StepForm> bridge_forms();     // the second machine's PLC over the bridge
 std::span<const StepForm> console_forms();    // the cut database's console
 std::span<const StepForm> record_forms();     // the variable sets, the selected program, the calendar
+std::span<const StepForm> station_forms();    // the CNC's PC and the screen program
 
 // Every form, headers first, in the order of the docs.
 const std::vector<const StepForm*>& step_forms();
