@@ -26,6 +26,7 @@
 #include "clock.h"
 #include "cnc_cycle.h"
 #include "events.h"
+#include "corr_files.h"
 #include "files.h"
 #include "height_sensors.h"
 #include "inputs.h"
@@ -194,6 +195,7 @@ class Host {
   Bridge bridge{*this};  // the EL6692 bridge to the second machine's PLC
   HmiTexts hmi{*this};  // the HMI text slots and the selected program's name
   VariableSets var_sets{*this};  // the variable sets: saved, loaded, the production log's records
+  CorrFiles corr_files{*this};  // the CNC's two axis-compensation files
   CallLog call_log{*this};
 };
 
