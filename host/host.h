@@ -47,6 +47,7 @@
 #include "variables.h"
 #include "cutdb_console.h"
 #include "bridge.h"
+#include "bevel_head.h"
 
 namespace host {
 
@@ -187,6 +188,7 @@ class Host {
   PowerSources power_sources{*this};  // the HQC and XPR300 power sources and the CoE transfers
   CutDbConsole console{*this};  // the cut database's console, on the user words and doubles
   Bridge bridge{*this};  // the EL6692 bridge to the second machine's PLC
+  BevelHead bevel{*this};  // the bevel head's origins, angles, calibration computations and parameter list
   CallLog call_log{*this};
 };
 

@@ -121,6 +121,7 @@ std::span<const StepForm> torch_axis_forms(); // the torch axes of plasma type 2
 std::span<const StepForm> power_source_forms();  // the HQC and XPR300 power sources
 std::span<const StepForm> bridge_forms();     // the second machine's PLC over the bridge
 std::span<const StepForm> console_forms();    // the cut database's console
+std::span<const StepForm> bevel_forms();      // the bevel head's services
 
 // Every form, headers first, in the order of the docs.
 const std::vector<const StepForm*>& step_forms();
