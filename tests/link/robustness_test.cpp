@@ -73,6 +73,21 @@ class RandomContent {
   }
 
   double any_double() { return special(); }
+  // The bevel head's services: any origin result, count of solutions and
+  // corrections, computation results and values, list results and delays.
+  void vary(host::BevelHead& b) {
+    b.origin_result = static_cast<int16_t>(static_cast<int>(below(3)) - 1);
+    host::BevelHead::Angles a;
+    a.count = static_cast<int16_t>(below(2) ? static_cast<int>(below(4)) - 1 : static_cast<int>(below(65536)) - 32768);
+    for (double& c : a.corrections) c = below(2) ? static_cast<double>(below(361)) : any_double();
+    b.angles.assign(1, a);
+    for (const char* s : {"TarTwtStep1", "TarTwtStep2", "TarTwt45Step1", "TarTwt45Step2"})
+      b.steps[s] = {static_cast<int16_t>(static_cast<int>(below(4)) - 1), {any_double(), any_double(), any_double()}};
+    b.busy = static_cast<int>(below(3));
+    b.read_result = static_cast<int16_t>(static_cast<int>(below(4)) - 2);
+    b.write_result = static_cast<int16_t>(static_cast<int>(below(4)) - 2);
+    for (double& v : b.list) v = any_double();
+  }
 
  private:
   static void put_double(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
@@ -173,6 +188,7 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     content.fill(h.shm());
     content.vary(h.vars);
+    content.vary(h.bevel);
     // What the host itself writes before each scan is random too: the scan
     // period it reports, the CNC's overrides, its event channels.
     h.scan_period.reported = content.any_double();
@@ -587,6 +603,26 @@ const Steering kSteering[] = {
     {"CodiceFunzioneEstesa", {1075, 1175, 1076, 1176, 1085, 1185, 1086, 1186, 1301, 1302, 1002}},
     {"ModoCarrelli1Ingressi", {1, 0}},
     {"ModoCarrelli2Ingressi", {1, 0}},
+    // The bevel head's calibration: every head kind, the origins at start
+    // with and without the restore, the lever run and its tolerance, the
+    // functions and codes of the measuring program, the step machine at each
+    // of its steps and at one it does not name, the screens' start, the
+    // calibration and phase 4 that hold the system variables, values that
+    // are no number.
+    {"TipoCalibrazioneBevel", {1.0, 2.0, 3.0, 4.0, kNaN, -0.0}},
+    {"AbilitaOrigineAssiBevel", {1.0, 0.0, kNaN}},
+    {"RipristinoAllAvvio", {0.0, 1.0, kNaN}},
+    {"CalibrazioneLeveAttiva", {0, 1}},
+    {"TolleranzaLeve", {5.0, 400.0, 0.0, kNaN}},
+    {"AngoloMisuratoLeve1", {30.0, kNaN, 1e308}},
+    {"CodiceFunzione", {188, 189, 190, 193, 195}},
+    {"CodiceFunzioneEstesa", {2000, 2001, 2002, 2003, 2004}},
+    {"PassoCalibrazioneBevel", {0, 10, 20, 30, 40, 45, 50, 100, 110, 77, -1}},
+    {"AvvioCalibrazioneBevel", {0, 1}},
+    {"CalibrazioneInCorso", {0, 0, 1}},
+    {"FaseCalibrazioneBevel4", {0, 0, 1}},
+    {"V5733", {100.0, kNaN, 1e308}},
+    {"OffsetAltezzaWj", {0.5, kNaN, 1e308}},
 };
 
 void steer(host::SharedArea& shm, RandomContent& content) {
@@ -614,6 +650,7 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
     if (content.below(16) == 0) {
       ASSERT_EQ(h.bind(), 1);
     }
+    content.vary(h.bevel);
     for (int s = 0; s < 4; ++s) {
       steer(h.shm(), content);
       // The cut database's console: any status, record and error words (the
