@@ -30,9 +30,10 @@ BevelHead::BevelHead(Host& host) : Peripheral(host) {
   });
   // TarTwtStep1(differences, angles, angle, result of step 1) and
   // TarTwtStep2(differences, angles, angle, result of step 1, result).
+  // Each computation's record is made here, so that a call makes none.
   auto step = [this](const char* name, bool second) {
-    serve(name, [this, name, second](const Call& c) {
-      Step& s = steps[name];
+    Step& s = steps[name];
+    serve(name, [&s, second](const Call& c) {
       ++s.calls;
       for (size_t k = 0; k < 3; ++k) s.differences[k] = load_double(c.p(0), k);
       for (size_t k = 0; k < 2; ++k) s.angles[k] = load_double(c.p(1), k);
