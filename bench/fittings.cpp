@@ -442,6 +442,48 @@ void screens_windows(host::Host& h) {
     throw std::runtime_error("screens-windows: the technology or the waterjet window is not open");
 }
 
+// The retrace, handwheel and set-up windows at work, on the plasma machine
+// switched on in automatic with the handwheel allowed: window 17 open and
+// armed with retrace motion 2 running, window 18 open with handwheel key 301
+// held (the repeat cycling past 250), window 13 open showing the other
+// machine's limit, window 20 open.
+void screens_retrace(host::Host& h) {
+  for (const char* f : {"ModoAutomatico", "ModoCnc56"}) h.force(*host::find_field(f), 1);
+  plasma_on(h);
+  h.cnc_key(0xb3);
+  h.scan();
+  h.set(plc::RichiestaRetrace2, true);
+  for (const char* f : {"FinestreAperte1.18", "FinestreAperte1.24"}) host::find_field(f)->write(h.shm(), 1);
+  host::find_field("PassoVolantinoVirtuale")->write(h.shm(), 0.005);
+  host::find_field("TastoPremuto")->write(h.shm(), 301.0);
+  h.scans(300);
+  if (past_init_scans(h) && (read(h, "RetraceSchermoAttivo") != 1 || !h.get(plc::RichiestaRetrace2) ||
+                             read(h, "FinestreAperte1.22") != 1))
+    throw std::runtime_error("screens-retrace: window 17 is not armed with a motion, or window 18 not open");
+}
+
+// The torch counters counting during a cut: plasma2-cut on the
+// torch-selection page with the ignition window open (its values and the
+// presets of the ignition timers taken on every scan), both on-times and the
+// limits checked; the bevel window open in mode 0 with the probe test on,
+// and the grid window open.
+void screens_counters(host::Host& h) {
+  plasma2_cut(h);
+  host::find_field("PaginaHmi")->write(h.shm(), 32.0);
+  host::find_field("FinestreAperte1.29")->write(h.shm(), 1);
+  host::find_field("FinestreAperte2.12")->write(h.shm(), 1);
+  for (const char* f : {"LimiteAccensioniTorcia1", "LimiteAccensioniTorcia2", "LimiteAccensioniTensione1",
+                        "LimiteAccensioniTensione2"})
+    host::find_field(f)->write(h.shm(), 1000.0);
+  host::find_field("SelettoreBevel")->write(h.shm(), 1);
+  host::find_field("TestSondeBevel")->write(h.shm(), 1);
+  host::find_field("FinestreAperte2.15")->write(h.shm(), 1);
+  h.run_for(2.0);
+  if (past_init_scans(h) && (read(h, "FinestreAperte1.29") != 1 || read(h, "FinestreAperte2.7") != 1 ||
+                             read(h, "TempoTorciaAccesa1") == 0.0 || read(h, "TempoTorciaAccesa2") == 0.0))
+    throw std::runtime_error("screens-counters: the ignition or bevel window is not open, or a torch is not counted");
+}
+
 // A waterjet cut on head 1 of type 1 in a part program, one pump of type 0
 // on at high pressure, the second medium before the water: the water on,
 // the supervision inputs present, the remaining path far from the end.
@@ -711,6 +753,48 @@ void external_buttons(host::Host& h) {
     throw std::runtime_error("external-buttons: no request waiting, or the retrace lamp off");
 }
 
+// Waterjet type 2 with two pumps of type 2, switched on, pump 1 started from
+// the pump start window with a start time of 30000 s: the window open and
+// its countdown running, the six delay presets of type 2 loaded every scan.
+void pump_start(host::Host& h) {
+  h.set(plc::TipoWaterJet, 2.0);
+  h.set(plc::TipoPompa1, 2.0);
+  h.set(plc::TipoPompa2, 2.0);
+  h.set(plc::DuePompe, 1.0);
+  h.set(plc::DefaultsWritten, true);
+  h.set(plc::TempoPompaInattiva, uint16_t{0});
+  h.set(plc::TestaWj1Attiva, true);
+  h.set(plc::TestaWj2Attiva, true);
+  h.force(*host::find_field("PresenzaTestaWj2"), 1);
+  h.force(*host::find_field("SelettoreTestaWj1"), 1);
+  h.force(*host::find_field("SelettoreTestaWj2"), 1);
+  machine_on(h);
+  h.scans(300);
+  h.set(plc::TempoAvvioPompa1, 30000.0);
+  h.function_a(70);
+  h.scan();
+  host::find_field("ComandoHmi")->write(h.shm(), -3602.0);
+  h.scans(250);
+  const double conto = read(h, "RitardoAvvioPompa1");
+  if (past_init_scans(h) && (read(h, "FinestreAperte2.6") == 0 || !h.get(plc::AvvioPompa1) || conto >= 30000 || conto <= 0))
+    throw std::runtime_error("pump-start: the window closed, or pump 1 not counting down");
+}
+
+// The production log on, a save of the variable set waiting on a host that
+// never ends it, and the log's writer holding a record behind it.
+void records_waiting(host::Host& h) {
+  h.set_var(1420, 1.0);
+  h.var_sets.status_never = true;
+  h.scans(5);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(186);
+  h.scans(3);
+  host::find_field("RichiesteEventoF40")->write(h.shm(), 1 << 1);
+  h.scans(5);
+  if (past_init_scans(h) && (read(h, "PassoSalvaVariabili") != 20 || read(h, "PassoScritturaF40") != 15))
+    throw std::runtime_error("records-waiting: no save waiting, or the log's writer not waiting behind it");
+}
+
 // A bevel head of kind 2, the axes homed: its list read at start, then a
 // calibration at 90 degrees started by function 193 waiting with the CNC
 // held on a list read that the host never finishes (tartwt not done on
@@ -762,6 +846,10 @@ const Fitting kFittings[] = {
     {"screens", "plasma-on, manual jog, the screen holding an override key", screens},
     {"screens-routines", "plasma-on in manual, the routine menu and window 4 open, a held key", screens_routines},
     {"screens-windows", "everything fitted, the technology window open on the home page", screens_windows},
+    {"screens-retrace", "plasma-on in automatic: retrace window armed with a motion, handwheel key held",
+     screens_retrace},
+    {"screens-counters", "plasma2-cut on page 32, the ignition window open, both torches counted; the bevel window open",
+     screens_counters},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},
@@ -779,6 +867,9 @@ const Fitting kFittings[] = {
     {"track-teach", "two machines linked, the gantry file read, a stroke being taught", track_teach},
     {"carriages", "two groups of twelve carriages, both engaged from their inputs", carriages},
     {"external-buttons", "the machine on, a push-button's CNC request waiting, a retrace button held", external_buttons},
+    {"pump-start", "waterjet type 2, pump 1 counting down in the pump start window, the delay presets every scan",
+     pump_start},
+    {"records-waiting", "the production log on, a variable-set save waiting, a log record behind it", records_waiting},
     {"bevel-waiting", "a bevel head of kind 2, a calibration by function 193 waiting on a busy list read", bevel_waiting},
     {"bevel-lever", "a bevel head of kind 1, a lever calibration with no solution asking on every scan", bevel_lever},
 };

@@ -3,8 +3,9 @@
 //   plc_bench [--bench-scans N] [--fitting NAME] [benchmark flags]
 //       the benchmark: per fitting, N scans (default 100000) and N init scans
 //   plc_bench --scans N --fitting NAME
-//       N scans of one fitting, init scans first, then exits (for instruction
-//       counts under callgrind)
+//       N scans of one fitting, the init scans first, then exits (for
+//       instruction counts under callgrind: the scans after the init scans
+//       start with a call of plc_bench_timed_scans)
 //   plc_bench --growth [--fitting NAME]
 //       checks that the scan does not get slower over a million scans
 //   plc_bench --fittings
@@ -43,6 +44,15 @@ constexpr int64_t kGrowthSlackNs = 100;
 constexpr int kGrowthTries = 3;
 
 bool g_failed = false;
+
+}  // namespace
+
+// Called once before the timed scans of the fixed mode, so that callgrind
+// counts those alone (--zero-before=plc_bench_timed_scans): the fitting's own
+// scans and the init scans come before it.
+extern "C" __attribute__((noinline)) void plc_bench_timed_scans() { asm volatile(""); }
+
+namespace {
 
 std::unique_ptr<host::Host> fitted_host(const Fitting& f, host::Options options = {}) {
   auto h = std::make_unique<host::Host>(std::move(options));
@@ -129,16 +139,22 @@ int run_benchmark(int argc, char** argv, int64_t scans, const Fitting* only) {
   return g_failed ? 1 : 0;
 }
 
+// The init scans, then the timed ones: the times and host calls are those of
+// the timed scans; allocations and unexpected calls count over all of them.
 int run_fixed(const Fitting& f, int64_t scans) {
   auto h = fitted_host(f);
   Meter m(*h);
+  const int64_t init = std::min<int64_t>(h->options().init_scans, scans);
+  m.scans(init);
+  m.restart_call_count();
   std::vector<int64_t> ns;
-  ns.reserve(static_cast<size_t>(scans));
-  m.scans(scans, &ns);
+  ns.reserve(static_cast<size_t>(scans - init));
+  plc_bench_timed_scans();
+  m.scans(scans - init, &ns);
   const bench::Summary s = bench::summarize(ns);
-  std::printf("%s: %lld scans (%d init scans), library call median %lld ns, worst %lld ns; "
+  std::printf("%s: %lld scans (%d init scans, %lld timed), library call median %lld ns, worst %lld ns; "
               "%.2f host calls per scan, at most %llu; %llu allocations\n",
-              f.name, static_cast<long long>(scans), static_cast<int>(std::min<int64_t>(h->options().init_scans, scans)),
+              f.name, static_cast<long long>(scans), static_cast<int>(init), static_cast<long long>(scans - init),
               static_cast<long long>(s.median), static_cast<long long>(s.worst), m.calls_per_scan(),
               static_cast<unsigned long long>(m.max_calls()), static_cast<unsigned long long>(m.allocations()));
   if (const std::string why = broken_rule(m); !why.empty()) {

@@ -6,13 +6,23 @@
 
 namespace host {
 
-const std::string& Call::text(size_t k) const {
-  static const std::string empty;
-  return k < args.size() ? args[k].text : empty;
+std::string_view Call::text_view(size_t k) const {
+  if (k >= args.size() || args[k].kind != Arg::Text) return {};
+  return std::string_view(reinterpret_cast<const char*>(kept) + args[k].at, args[k].size);
+}
+
+std::span<const uint8_t> Call::bytes(size_t k) const {
+  if (k >= args.size() || args[k].kind != Arg::Bytes) return {};
+  return std::span<const uint8_t>(kept + args[k].at, args[k].size);
+}
+
+std::span<const Seen> Call::seen() const {
+  if (seen_count == 0) return {};
+  return std::span<const Seen>(reinterpret_cast<const Seen*>(kept + seen_at), seen_count);
 }
 
 double Call::saw(const std::string& field) const {
-  for (const Seen& x : seen)
+  for (const Seen& x : seen())
     if (field == x.field) return x.value;
   return std::nan("");
 }
@@ -28,11 +38,19 @@ std::string Call::str() const {
       case Arg::Int: std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(a.i)); s += buf; break;
       case Arg::Real: std::snprintf(buf, sizeof buf, "%.17g", a.d); s += buf; break;
       case Arg::Pointer: s += a.p ? "&" : "null"; break;
-      case Arg::Text: s += a.p ? '"' + a.text + '"' : std::string("null"); break;
+      case Arg::Text:
+        if (a.p) {
+          s += '"';
+          s += text_view(k);
+          s += '"';
+        } else {
+          s += "null";
+        }
+        break;
       case Arg::Bytes:
         s += '{';
-        for (size_t j = 0; j < a.bytes.size(); ++j) {
-          std::snprintf(buf, sizeof buf, j ? " %02x" : "%02x", a.bytes[j]);
+        for (size_t j = 0; j < a.size; ++j) {
+          std::snprintf(buf, sizeof buf, j ? " %02x" : "%02x", kept[a.at + j]);
           s += buf;
         }
         s += '}';
@@ -40,12 +58,13 @@ std::string Call::str() const {
     }
   }
   s += ')';
-  for (size_t k = 0; k < seen.size(); ++k) {
+  const std::span<const Seen> looked = seen();
+  for (size_t k = 0; k < looked.size(); ++k) {
     s += k ? ", " : " saw ";
-    s += seen[k].field;
+    s += looked[k].field;
     s += ' ';
     // The shortest form that reads back as the same double.
-    const auto r = std::to_chars(buf, buf + sizeof buf, seen[k].value);
+    const auto r = std::to_chars(buf, buf + sizeof buf, looked[k].value);
     s.append(buf, r.ptr);
   }
   return s;

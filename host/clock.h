@@ -16,6 +16,9 @@ class Clock : public Peripheral {
   int64_t period_us() const { return period_us_; }
   // Calendar seconds of the current scan.
   int64_t calendar_seconds() const { return epoch_ + now_us_ / 1000000; }
+  // The calendar from now on: this scan at `secs` (the date of a test or
+  // scenario), the clock running on from there.
+  void set_calendar(int64_t secs) { epoch_ = secs - now_us_ / 1000000; }
 
   // A binding: the init scans start again with the next scan.
   void restart_init_scans() { bound_at_scan_ = scan_count_; }

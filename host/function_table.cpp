@@ -1,6 +1,6 @@
 // The 835 slots of the host function table. Every service that the library
 // calls gets a recorder with the service's widened signature; it records the
-// call and hands it to the host, which answers with its built-in behaviour or
+// call in the host's call log and hands it to the host, which answers with its built-in behaviour or
 // with what a test programmed. Every other slot records an unexpected call.
 #include <cstring>
 #include <utility>
@@ -31,33 +31,21 @@ struct InService {
   InService& operator=(const InService&) = delete;
 };
 
-std::string bounded_text(const char* s) {
-  if (!s) return {};
-  return std::string(s, strnlen(s, 1024));
-}
-
 template <class A>
-Arg to_arg(plc::wide_t<A> v) {
-  Arg a;
+void add_arg(CallLog& log, Call& c, plc::wide_t<A> v) {
   using W = plc::wide_t<A>;
   if constexpr (std::is_same_v<W, const char*> || std::is_same_v<W, char*>) {
-    a.kind = Arg::Text;
-    a.p = v;
-    a.text = bounded_text(v);
+    log.add_text(c, v);
   } else if constexpr (std::is_pointer_v<W>) {
-    a.kind = Arg::Pointer;
-    a.p = reinterpret_cast<const void*>(v);
+    log.add_pointer(c, reinterpret_cast<const void*>(v));
   } else if constexpr (std::is_floating_point_v<W>) {
-    a.kind = Arg::Real;
-    a.d = v;
+    log.add_real(c, v);
   } else if constexpr (std::is_integral_v<W>) {
-    a.kind = Arg::Int;
-    a.i = static_cast<int64_t>(v);
+    log.add_int(c, static_cast<int64_t>(v));
   } else {
-    a.kind = Arg::Bytes;
-    a.bytes.assign(reinterpret_cast<const uint8_t*>(&v), reinterpret_cast<const uint8_t*>(&v) + sizeof v);
+    static_assert(sizeof v <= kMaxText);
+    log.add_bytes(c, &v, sizeof v);
   }
-  return a;
 }
 
 template <class R>
@@ -72,13 +60,13 @@ template <int S, class Sig>
 struct Recorder;
 template <int S, class R, class... A>
 struct Recorder<S, R(A...)> {
+  static_assert(sizeof...(A) <= kMaxArgs);
   static plc::wide_t<R> fn(plc::wide_t<A>... a) {
     const InService in_service;
-    Call c;
-    c.slot = S;
-    c.name = kSlotNames[S];
-    c.args = {to_arg<A>(a)...};
-    const Reply r = Host::current()->dispatch(std::move(c));
+    Host& h = *Host::current();
+    Call& c = h.call_log.open(S, kSlotNames[S]);
+    (add_arg<A>(h.call_log, c, a), ...);
+    const Reply r = h.dispatch(c);
     if constexpr (!std::is_void_v<R>) return from_reply<R>(r);
   }
 };
@@ -86,11 +74,8 @@ struct Recorder<S, R(A...)> {
 template <int S>
 int32_t unexpected() {
   const InService in_service;
-  Call c;
-  c.slot = S;
-  c.name = kSlotNames[S];
-  c.unexpected = true;
-  Host::current()->dispatch(std::move(c));
+  Host& h = *Host::current();
+  h.dispatch(h.call_log.open(S, kSlotNames[S], true));
   return 0;
 }
 

@@ -88,11 +88,9 @@ void Host::answer(const std::string& name, int64_t result) {
   on(name, [result](const Call&) { return reply(result); });
 }
 
-Reply Host::dispatch(Call&& call) {
-  call.scan = clock.scan_count();
-  const Call& c = call_log.record(std::move(call));
-  if (auto h = handlers_.find(c.slot); h != handlers_.end()) return h->second(c);
-  if (auto b = builtins_.find(c.slot); b != builtins_.end()) return b->second(c);
+Reply Host::dispatch(const Call& c) {
+  if (const Handler& h = handlers_[c.slot]) return h(c);
+  if (const Handler& b = builtins_[c.slot]) return b(c);
   return {};
 }
 

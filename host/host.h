@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "calls.h"
 #include "field_registry.h"
 #include "library.h"
+#include "link/stfunplc.h"
 #include "peripheral.h"
 #include "shared_area.h"
 
@@ -47,6 +47,8 @@
 #include "variables.h"
 #include "cutdb_console.h"
 #include "bridge.h"
+#include "hmi_texts.h"
+#include "variable_sets.h"
 #include "bevel_head.h"
 
 namespace host {
@@ -116,16 +118,18 @@ class Host {
   std::function<void()> on_scan_start;
 
   // Host calls (the call log).
-  const std::vector<Call>& calls() const { return call_log.calls(); }
+  const CallRecords& calls() const { return call_log.calls(); }
   std::vector<Call> calls_named(const std::string& name) const { return call_log.named(name); }
   size_t count(const std::string& name) const { return call_log.count(name); }
   void clear_calls() { call_log.clear(); }
-  // Programs a service: the handler replaces its built-in behaviour.
+  // Programs a service: the handler replaces its built-in behaviour (an
+  // empty handler gives it back).
   void on(const std::string& name, Handler h);
   // Programs a service to answer with a fixed integer result.
   void answer(const std::string& name, int64_t result);
-  // Entry point of the function table (used by its slots).
-  Reply dispatch(Call&& call);
+  // Entry point of the function table (used by its slots): answers a call
+  // just recorded in the call log.
+  Reply dispatch(const Call& call);
   // True while a slot of the function table runs, from its entry to its
   // return: the host's own work inside a library call.
   static bool in_service();
@@ -147,8 +151,9 @@ class Host {
   SharedArea shm_;
   std::unique_ptr<Library> library_;
   std::vector<void*> table_;
-  std::map<int, Handler> handlers_;  // programmed by a test
-  std::map<int, Handler> builtins_;  // the peripherals' services
+  // By slot: the services programmed by a test, and the peripherals' own.
+  std::vector<Handler> handlers_ = std::vector<Handler>(plc::kSlotCount);
+  std::vector<Handler> builtins_ = std::vector<Handler>(plc::kSlotCount);
   std::vector<Peripheral*> peripherals_;
   struct Forced {
     FieldRef field;
@@ -188,6 +193,8 @@ class Host {
   PowerSources power_sources{*this};  // the HQC and XPR300 power sources and the CoE transfers
   CutDbConsole console{*this};  // the cut database's console, on the user words and doubles
   Bridge bridge{*this};  // the EL6692 bridge to the second machine's PLC
+  HmiTexts hmi{*this};  // the HMI text slots and the selected program's name
+  VariableSets var_sets{*this};  // the variable sets: saved, loaded, the production log's records
   BevelHead bevel{*this};  // the bevel head's origins, angles, calibration computations and parameter list
   CallLog call_log{*this};
 };

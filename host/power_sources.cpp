@@ -60,7 +60,8 @@ PowerSources::PowerSources(Host& host) : Peripheral(host) {
   serve("CeboraHQC_SetTxData", [by_handle](const Call& c) {
     Source* s = by_handle(c.i(0));
     if (!s || c.args.size() < 2) return reply(-1);
-    s->last_tx = c.args[1].bytes;
+    const std::span<const uint8_t> tx = c.bytes(1);
+    s->last_tx.assign(tx.begin(), tx.end());
     ++s->tx_count;
     const uint16_t control = s->last_tx.size() >= 2 ? static_cast<uint16_t>(s->last_tx[0] | s->last_tx[1] << 8) : 0;
     // The take-over: status bit 1 at once, bit 5 and the diagnosis a record later.

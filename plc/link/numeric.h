@@ -50,10 +50,6 @@ constexpr int32_t div_i32(int32_t a, int32_t b) {
   if (b == -1) return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
   return a / b;
 }
-constexpr int32_t mod_i32(int32_t a, int32_t b) {
-  if (b == 0 || b == -1) return 0;
-  return a % b;
-}
 constexpr uint32_t div_u32(uint32_t a, uint32_t b) { return b == 0 ? 0 : a / b; }
 constexpr uint32_t mod_u32(uint32_t a, uint32_t b) { return b == 0 ? 0 : a % b; }
 

@@ -32,6 +32,14 @@ double wrap(double x) { return x <= 180.0 ? -x : 360.0 - x; }
 // Both corrections strictly within the tolerance (not a number: outside).
 bool in_tolleranza(double a, double b) { return magnitude(a) < TolleranzaLeve && magnitude(b) < TolleranzaLeve; }
 
+// A solution's pair from the host's two elements; true when both are within
+// the tolerance.
+bool soluzione(Double a, Double b, const double* elementi) {
+  set(a, wrap(elementi[0]));
+  set(b, wrap(elementi[1]));
+  return in_tolleranza(a, b);
+}
+
 // 5.
 void calcola() {
   // a.
@@ -43,29 +51,21 @@ void calcola() {
   const bool soluzioni = Ret_AngTwt == 1 || Ret_AngTwt == 2;
 
   // b.
-  if (soluzioni) {
-    set(CorrezioneLeve1A, wrap(Correzioni_Calcolate[0]));
-    set(CorrezioneLeve1B, wrap(Correzioni_Calcolate[1]));
-    if (in_tolleranza(CorrezioneLeve1A, CorrezioneLeve1B)) {
-      set(SoluzioneLeve1InTolleranza, true);
-      set(CorrezioneLeveA, CorrezioneLeve1A);
-      set(CorrezioneLeveB, CorrezioneLeve1B);
-    }
+  if (soluzioni && soluzione(CorrezioneLeve1A, CorrezioneLeve1B, &Correzioni_Calcolate[0])) {
+    set(SoluzioneLeve1InTolleranza, true);
+    set(CorrezioneLeveA, CorrezioneLeve1A);
+    set(CorrezioneLeveB, CorrezioneLeve1B);
   }
   // c.
-  if (Ret_AngTwt == 2) {
-    set(CorrezioneLeve2A, wrap(Correzioni_Calcolate[2]));
-    set(CorrezioneLeve2B, wrap(Correzioni_Calcolate[3]));
-    if (in_tolleranza(CorrezioneLeve2A, CorrezioneLeve2B)) {
-      set(SoluzioneLeve2InTolleranza, true);
-      set(CorrezioneLeveAlternativaA, CorrezioneLeve2A);
-      set(CorrezioneLeveAlternativaB, CorrezioneLeve2B);
-      const bool minore = magnitude(CorrezioneLeve2A) < magnitude(CorrezioneLeve1A) &&
-                          magnitude(CorrezioneLeve2B) < magnitude(CorrezioneLeve1B);
-      if (minore || !SoluzioneLeve1InTolleranza) {
-        set(CorrezioneLeveA, CorrezioneLeve2A);
-        set(CorrezioneLeveB, CorrezioneLeve2B);
-      }
+  if (Ret_AngTwt == 2 && soluzione(CorrezioneLeve2A, CorrezioneLeve2B, &Correzioni_Calcolate[2])) {
+    set(SoluzioneLeve2InTolleranza, true);
+    set(CorrezioneLeveAlternativaA, CorrezioneLeve2A);
+    set(CorrezioneLeveAlternativaB, CorrezioneLeve2B);
+    const bool minore = magnitude(CorrezioneLeve2A) < magnitude(CorrezioneLeve1A) &&
+                        magnitude(CorrezioneLeve2B) < magnitude(CorrezioneLeve1B);
+    if (minore || !SoluzioneLeve1InTolleranza) {
+      set(CorrezioneLeveA, CorrezioneLeve2A);
+      set(CorrezioneLeveB, CorrezioneLeve2B);
     }
   }
   // d.

@@ -51,6 +51,23 @@ double nuovi_valori[5];
 double nuovo_v5760 = 0.0;
 bool memoria_m193 = false;
 
+// The measurements of a step: the three differences of its pairs (the
+// second of each pair less the first), its two angles and the other angle.
+struct Misure {
+  Double coppie[6];
+  Double angoli[2];
+  Double altro;
+};
+inline constexpr Misure kMisureStep1{{V5780, V5781, V5782, V5783, V5784, V5785}, {V5739, V5740}, V5741};
+inline constexpr Misure kMisureStep2{{V5786, V5787, V5788, V5789, V5790, V5791}, {V5742, V5743}, V5744};
+
+void misura(const Misure& m, double* delta, double* angoli, double& altro) {
+  for (int k = 0; k < 3; ++k) delta[k] = m.coppie[2 * k + 1] - m.coppie[2 * k];
+  angoli[0] = m.angoli[0];
+  angoli[1] = m.angoli[1];
+  altro = m.altro;
+}
+
 bool finiti(const double* v, int n) {
   for (int k = 0; k < n; ++k)
     if (!is_finite(v[k])) return false;
@@ -103,12 +120,7 @@ void calibrazione(const Calibrazione& c) {
       }
       break;
     case MisureStep1:
-      Delta_Tar_Step1[0] = V5781 - V5780;
-      Delta_Tar_Step1[1] = V5783 - V5782;
-      Delta_Tar_Step1[2] = V5785 - V5784;
-      AngoliA[0] = V5739;
-      AngoliA[1] = V5740;
-      AngoloC = V5741;
+      misura(kMisureStep1, Delta_Tar_Step1, AngoliA, AngoloC);
       passo(Step1);
       break;
     case Step1:
@@ -123,12 +135,7 @@ void calibrazione(const Calibrazione& c) {
       }
       break;
     case MisureStep2:
-      Delta_Tar_Step2[0] = V5787 - V5786;
-      Delta_Tar_Step2[1] = V5789 - V5788;
-      Delta_Tar_Step2[2] = V5791 - V5790;
-      AngoliC[0] = V5742;
-      AngoliC[1] = V5743;
-      AngoloA = V5744;
+      misura(kMisureStep2, Delta_Tar_Step2, AngoliC, AngoloA);
       passo(Step2);
       break;
     case Step2:

@@ -9,8 +9,10 @@
 #include "cutting/cut_database.h"
 #include "link/conventions.h"
 #include "link/masks.h"
+#include "link/numeric.h"
 #include "link/tasks.h"
 #include "machine/technology.h"
+#include "parameter_windows.h"
 #include "screens.h"
 #include "shared/ARETPLC.h"
 #include "shared/N_CANCEL.h"
@@ -84,76 +86,19 @@ void apri_parametri(FinestraParametri f, uint8_t chiuse) {
     if ((chiuse >> g) & 1u) set_bit(kFinestreParametri[g].insieme, kFinestreParametri[g].bit, false);
 }
 
-// One edit field loaded from a machine variable, or from the idle time of
-// the pump (an unsigned word of seconds).
+// One edit field loaded from a machine variable (the forms of milling and of
+// technology 7; the others are in parameter_windows.h).
 struct Carica {
   Double campo;
   Double variabile;
-  bool tempo_pompa;
 };
-consteval Carica c(uint32_t campo, Double variabile) { return {CampoEditorHmi(campo), variabile, false}; }
-consteval Carica tempo_pompa_inattiva(uint32_t campo) { return {CampoEditorHmi(campo), {}, true}; }
+consteval Carica c(uint32_t campo, Double variabile) { return {CampoEditorHmi(campo), variabile}; }
 
 template <size_t N>
 void carica(const Carica (&campi)[N]) {
-  for (const Carica& k : campi)
-    set(k.campo, k.tempo_pompa ? static_cast<double>(TempoPompaInattiva) : static_cast<double>(k.variabile));
+  for (const Carica& k : campi) set(k.campo, static_cast<double>(k.variabile));
 }
 
-// The fields of each parameter window, in the order they are loaded.
-inline constexpr Carica kPlasmaTipo2[] = {
-    c(0x4cf0, V909), c(0x4cf8, V939), c(0x4d00, V908), c(0x4d08, V938), c(0x4d10, V942), c(0x4d18, V945),
-    c(0x4d20, AltezzaAccensionePlasma1), c(0x4d28, AltezzaAccensionePlasma2),
-    c(0x4d30, AltezzaSfondamentoPlasma1), c(0x4d38, AltezzaSfondamentoPlasma2),
-    c(0x4d40, AltezzaTaglioPlasma1), c(0x4d48, AltezzaTaglioPlasma2),
-    c(0x4d50, AltezzaRitentativoPlasma1), c(0x4d58, AltezzaRitentativoPlasma2),
-    c(0x4d60, TensioneArcoPlasma1), c(0x4d68, TensioneArcoPlasma2),
-    c(0x4d70, TempoSfondamentoPlasma1), c(0x4d78, TempoSfondamentoPlasma2),
-    c(0x4d80, RitardoAltezzaTaglioPlasma1), c(0x4d88, RitardoAltezzaTaglioPlasma2),
-    c(0x4d90, RitardoHcsPlasma1), c(0x4d98, RitardoHcsPlasma2),
-    c(0x4da0, TempoBypassArcoOkPlasma1), c(0x4da8, TempoBypassArcoOkPlasma2),
-    c(0x4db0, PercSogliaVelocitaPlasma1), c(0x4db8, PercSogliaVelocitaPlasma2),
-    c(0x4dc0, AbilitaHcsPlasma1), c(0x4dc8, AbilitaHcsPlasma2),
-    c(0x4dd0, DistanzaBloccoHcsPlasma1), c(0x4dd8, DistanzaBloccoHcsPlasma2),
-    c(0x4de0, DistanzaSpegnimentoPlasma1), c(0x4de8, DistanzaSpegnimentoPlasma2),
-};
-// The same variables laid out more densely: no heights or arc voltages, the
-// times of the auxiliary functions instead.
-inline constexpr Carica kPlasmaTipo1[] = {
-    c(0x4cf0, V909), c(0x4cf8, V939), c(0x4d00, V908), c(0x4d08, V938), c(0x4d10, V942), c(0x4d18, V945),
-    c(0x4d20, TempoFunzioneAusiliaria1), c(0x4d28, TempoFunzioneAusiliaria2),
-    c(0x4d30, TempoSfondamentoPlasma1), c(0x4d38, TempoSfondamentoPlasma2),
-    c(0x4d40, RitardoHcsPlasma1), c(0x4d48, RitardoHcsPlasma2),
-    c(0x4d50, TempoBypassArcoOkPlasma1), c(0x4d58, TempoBypassArcoOkPlasma2),
-    c(0x4d60, PercSogliaVelocitaPlasma1), c(0x4d68, PercSogliaVelocitaPlasma2),
-    c(0x4d70, AbilitaHcsPlasma1), c(0x4d78, AbilitaHcsPlasma2),
-    c(0x4d80, DistanzaBloccoHcsPlasma1), c(0x4d88, DistanzaBloccoHcsPlasma2),
-    c(0x4d90, DistanzaSpegnimentoPlasma1), c(0x4d98, DistanzaSpegnimentoPlasma2),
-};
-inline constexpr Carica kOssitaglio[] = {
-    c(0x4cf0, V907), c(0x4cf8, V906), c(0x4d00, V943), c(0x4d08, TempoPreriscaldoOssiPar),
-    c(0x4d10, TempoSfondamentoOssiPar), c(0x4d18, TempoPreriscaldoAltoOssi), c(0x4d20, TempoRampaOverrideOssi),
-    c(0x4d28, PercSogliaVelocitaOssi), c(0x4d30, TempoPostTaglioOssiPar), c(0x4d38, PressioneGas1Ossi),
-    c(0x4d40, PressioneGas2Ossi), c(0x4d48, PressioneGas1AltoOssi), c(0x4d50, PressioneGas2AltoOssi),
-    c(0x4d58, PressioneInizialeOssigenoOssi), c(0x4d60, PressioneFinaleOssigenoOssi),
-    c(0x4d68, TempoRampaOssigenoOssi),
-};
-inline constexpr Carica kWaterJetTipo1[] = {
-    c(0x4ac8, V804), c(0x4ad0, SelettoreModoWj), c(0x4ad8, ModoPressioneWj), c(0x4ae0, V839), c(0x4ae8, V838),
-    c(0x4cf0, V965), c(0x4cf8, V964), c(0x4d00, V944), c(0x4d08, V840), c(0x4d10, V946),
-    c(0x4d18, DistanzaRitastaturaWj), c(0x4d20, V928), c(0x4d28, V922), c(0x4d30, PresetContatore2Wj),
-    c(0x4d38, PresetContatore1Wj), c(0x4d40, V836), c(0x4d48, V837), c(0x4d50, PressionePompaWj),
-    c(0x4d58, DistanzaBassaPressioneWj), c(0x4d60, V812), tempo_pompa_inattiva(0x4d68),
-    c(0x4d70, DistanzaRallentamentoWj), c(0x4d78, PercRallentamentoWj), c(0x4d80, V1188),
-    c(0x4d88, NumeroMappaWj),
-};
-inline constexpr Carica kWaterJetTipo2[] = {
-    c(0x4ac8, V804), c(0x4ad0, SelettoreModoWj), c(0x4cf0, V965), c(0x4cf8, V964), c(0x4d00, V944),
-    c(0x4d10, V946), c(0x4d18, DistanzaRitastaturaWj), c(0x4ad8, ModoPressioneWj), c(0x4d20, V928),
-    c(0x4d28, V922), c(0x4d38, PresetContatore1Wj), c(0x4d60, V812), tempo_pompa_inattiva(0x4d68),
-    c(0x4d70, DistanzaRallentamentoWj), c(0x4d78, PercRallentamentoWj), c(0x4e80, SequenzaAvvioWj),
-    c(0x4e88, SequenzaArrestoWj), c(0x4d88, NumeroMappaWj),
-};
 inline constexpr Carica kFresa[] = {
     c(0x4af0, V852), c(0x4cf0, V841), c(0x4cf8, V842), c(0x4d08, V844), c(0x4d10, V849),
     c(0x4d18, V850), c(0x4d20, V851), c(0x4d28, V855), c(0x4d30, V853), c(0x4d38, V854),
@@ -162,30 +107,6 @@ inline constexpr Carica kTecnologia7[] = {
     c(0x4cf0, ScalaGrezzaMappa2), c(0x4cf8, ScalaMappa2), c(0x4d00, FiltroMappa2), c(0x4d08, V1208),
     c(0x4d10, V1209), c(0x4d18, V1210), c(0x4d20, V1211), c(0x4d28, V1212),
 };
-
-// The rows of the start and of the stop delays of the waterjet of type 2:
-// one row of three fields for each order 1 to 6.
-struct RigheRitardi {
-  Double campo[6][3];
-};
-consteval RigheRitardi righe_ritardi(uint32_t prima) {
-  RigheRitardi r{};
-  for (unsigned i = 0; i < 6; ++i)
-    for (unsigned j = 0; j < 3; ++j) r.campo[i][j] = CampoEditorHmi(prima + 0x18u * i + 8u * j);
-  return r;
-}
-inline constexpr RigheRitardi kRitardiAvvio = righe_ritardi(0x4e90);
-inline constexpr RigheRitardi kRitardiArresto = righe_ritardi(0x4f20);
-
-// Three delays shown in the row of an order; an order outside 1 to 6 (or no
-// number) fills no row, and the other rows keep their values.
-void carica_ritardi(const RigheRitardi& righe, double ordine, Double r1, Double r2, Double r3) {
-  const int32_t n = to_i32(ordine);
-  if (n < 1 || n > 6) return;
-  set(righe.campo[n - 1][0], r1);
-  set(righe.campo[n - 1][1], r2);
-  set(righe.campo[n - 1][2], r3);
-}
 
 // Code -106 of the home page: the parameter window of the active process
 // opens and takes the present values of its machine variables. With one
@@ -196,29 +117,28 @@ void finestre_parametri() {
   const int16_t t = TecnologiaAttiva;
   if ((TipoPlasma1 == 2.0 || TipoPlasma2 == 2.0) && tecnologia_plasma(t)) {
     apri_parametri(Plasma2, finestre(Ossi, Fresa, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
-    carica(kPlasmaTipo2);
+    carica_parametri(kParametriPlasmaTipo2);
   }
   if ((TipoPlasma1 == 1.0 || TipoPlasma2 == 1.0) && tecnologia_plasma(t)) {
     apri_parametri(Plasma1, finestre(Plasma2, Ossi, Fresa, WaterJet1, WaterJet2, Tecnologia7));
-    carica(kPlasmaTipo1);
+    carica_parametri(kParametriPlasmaTipo1);
   }
   if (t == 3) {
     apri_parametri(Ossi, finestre(Plasma2, Fresa, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
     set_bit(SceltaUtensili, 9, OpzionePressioneInizialeOssi != 0.0);
     set_bit(SceltaUtensili, 10, OpzioneConfermaAccensioneOssi != 0.0);
     set_bit(SceltaUtensili, 11, AbilitaSelezioneStazioniOssi != 0.0);
-    carica(kOssitaglio);
+    carica_parametri(kParametriOssitaglio);
   }
   if (t == 4 && TipoWaterJet == 1.0) {
     apri_parametri(WaterJet1, finestre(WaterJet2, Plasma2, Ossi, Fresa, Tecnologia7, Plasma1));
-    carica(kWaterJetTipo1);
+    carica_parametri(kParametriWaterjetTipo1);
   }
   if (t == 4 && TipoWaterJet == 2.0) {
     apri_parametri(WaterJet2, finestre(WaterJet1, Plasma2, Ossi, Fresa, Tecnologia7, Plasma1));
-    carica(kWaterJetTipo2);
-    carica_ritardi(kRitardiAvvio, CampoEditorHmi(0x4e80), RitardoAvvio1Wj, RitardoAvvio2Wj, RitardoAvvio3Wj);
-    carica_ritardi(kRitardiArresto, CampoEditorHmi(0x4e88), RitardoArresto1Wj, RitardoArresto2Wj,
-                   RitardoArresto3Wj);
+    carica_parametri(kParametriWaterjetTipo2);
+    carica_ritardi(kRitardiAvvioWj);
+    carica_ritardi(kRitardiArrestoWj);
   }
   if (t == 5) {
     apri_parametri(Fresa, finestre(Plasma2, Ossi, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
@@ -911,20 +831,20 @@ void finestra_gantry() {
 
 void bit_finestra_calibrazione();            // sensor-calibration window bits
 void finestra_sensori_altezza() {}           // window 12: height sensors of the waterjet heads
-void finestra_pompa() {}                     // window 27: pump window of the waterjet page
-void finestre_impostazione() {}              // windows 13, 14 and 15: two machines, sets, choice A/B
+void finestra_pompa();                       // window 27: pump window of the waterjet page
+void finestre_impostazione();                // windows 13, 14 and 15: two machines, sets, choice A/B
 void finestre_mappatura() {}                 // height-map preparation windows
 void tasti_correzione_altezza() {}           // held keys of the height trim
 void tasti_blocco_tastatura() {}             // sensing-block keys of the height-map windows
-void finestre_retrace_e_volantino() {}       // retrace, program-status and handwheel windows
-void finestra_carrelli() {}                  // window 20: carriages
-void parametri_plasma_e_ossitaglio() {}      // write-back of the plasma and oxy-fuel windows
-void parametri_waterjet() {}                 // write-back of the waterjet windows
-void finestre_fresa_tecnologia7_accensione() {}  // milling, technology-7 and ignition windows
-void contatori_torce() {}                    // torch counters
-void finestre_assi_inclinazione_valori() {}  // windows 30, 28 and 29
-void finestra_avvio_pompe() {}               // window 36: pump start
-void finestra_bevel_e_compensazione() {}     // window 37: bevel head and axis compensation
+void finestre_retrace_e_volantino();         // retrace, program-status and handwheel windows
+void finestra_carrelli();                    // window 20: carriages
+void parametri_plasma_e_ossitaglio();        // write-back of the plasma and oxy-fuel windows
+void parametri_waterjet();                   // write-back of the waterjet windows
+void finestre_fresa_tecnologia7_accensione();   // milling, technology-7 and ignition windows
+void contatori_torce();                      // torch counters
+void finestre_assi_inclinazione_valori();    // windows 30, 28 and 29
+void finestra_avvio_pompe();                 // window 36: pump start
+void finestra_bevel_e_compensazione();       // window 37: bevel head and axis compensation
 void barra_di_stato();                       // status bar, indicators, bar commands, refresh; clears ComandoHmi
 
 // The lamp, enabled and visible bits of a key of a key bar.
@@ -952,6 +872,17 @@ bool passo_tasto_tenuto(double codice) {
   if (TastoPremuto != codice) return false;
   const bool passo = repeat == 0 || repeat > 150;
   if (passo && repeat > 250) repeat = static_cast<int16_t>(repeat - 5);
+  repeat = static_cast<int16_t>(repeat + 1);
+  return passo;
+}
+
+// A held key of the windows that step slowly: once when pressed, then, past
+// 250 scans, once every fifth scan (the counter goes back by 5 on each of
+// those steps). `premuto`: the key is held on this scan.
+bool passo_tasto_lento(bool premuto) {
+  if (!premuto) return false;
+  const bool passo = repeat == 0 || repeat > 250;
+  if (repeat > 250) repeat = static_cast<int16_t>(repeat - 5);
   repeat = static_cast<int16_t>(repeat + 1);
   return passo;
 }
@@ -1222,6 +1153,953 @@ void barra_di_stato() {
   }
 }
 
+// Windows 13, 14 and 15 (the two machines, the technology sets, the choice
+// A/B), windows 16, 17 and 18 (retrace, program status, the virtual
+// handwheels) and window 20 (the carriages).
+
+// Window 13, the two machines. -1302 confirms: the anti-collision limit
+// typed into field 0x4ba0, held between 0.0 and the track's range (the
+// difference of the host's two track values; a range below 0.0 or that is
+// no number admits 0.0 alone), is stored and shown back in the field; a
+// typed value that is no number stores nothing, and the field shows the
+// limit in force. The zone of field 0x4ac0 (1.0 neither, 2.0 zone 2, 4.0
+// zone 1; any other value keeps the bits), then the second machine is asked
+// to take both, and the window closes.
+void conferma_due_macchine() {
+  const Double limite = CampoEditorHmi(0x4ba0);
+  const double m = ParametroPistaA - ParametroPistaB;
+  const double massimo = m > 0.0 ? m : 0.0;
+  if (!is_finite(limite)) {
+    set(limite, LimiteAntiCollisione);
+  } else {
+    if (limite > massimo) set(limite, massimo);
+    else if (limite < 0.0) set(limite, 0.0);
+    set(LimiteAntiCollisione, limite);
+  }
+  const double zona = CampoEditorHmi(0x4ac0);
+  if (zona == 1.0) {
+    set(ZonaCondivisa1, false);
+    set(ZonaCondivisa2, false);
+  } else if (zona == 2.0) {
+    set(ZonaCondivisa1, false);
+    set(ZonaCondivisa2, true);
+  } else if (zona == 4.0) {
+    set(ZonaCondivisa1, true);
+    set(ZonaCondivisa2, false);
+  }
+  set(InviaDatiZona, true);
+  set_bit(FinestreAperte1, 18, false);
+}
+
+// The set of one flag and three values of a technology, read by the part
+// programs. Technologies 1 and 6 share a set; the set of technology 7 lies
+// on the variables of height map 1, with ModoMappatura2 as its flag.
+struct SetTecnologia {
+  Double flag, valore[3];
+};
+inline constexpr SetTecnologia kSetTecnologia1{V820, {V821, V822, V823}};
+inline constexpr SetTecnologia kSetTecnologia2{V824, {V825, V826, V827}};
+inline constexpr SetTecnologia kSetTecnologia3{V828, {V829, V830, V831}};
+inline constexpr SetTecnologia kSetTecnologia4{V832, {V833, V834, V835}};
+inline constexpr SetTecnologia kSetTecnologia5{V845, {V846, V847, V848}};
+inline constexpr SetTecnologia kSetTecnologia7{ModoMappatura2, {ScalaMappa1, ScalaGrezzaMappa1, FiltroMappa1}};
+
+// The set of a technology; none for a technology outside 1 to 7.
+const SetTecnologia* set_tecnologia(int16_t tecnologia) {
+  switch (tecnologia) {
+    case 1: case 6: return &kSetTecnologia1;
+    case 2: return &kSetTecnologia2;
+    case 3: return &kSetTecnologia3;
+    case 4: return &kSetTecnologia4;
+    case 5: return &kSetTecnologia5;
+    case 7: return &kSetTecnologia7;
+    default: return nullptr;
+  }
+}
+
+void finestre_impostazione() {
+  const double codice = ComandoHmi;
+
+  // Window 13.
+  set_bit(FinestreAbilitate1, 18, true);
+  if (codice == -1301.0) set_bit(FinestreAperte1, 18, false);
+  if (bit(FinestreAperte1, 18)) {
+    set(CampoEditorHmi(0x4ba8), LimiteDaRemoto);
+    if (codice == -1302.0) conferma_due_macchine();
+    if (codice == -1303.0) set(LinkRemotoEscluso, !LinkRemotoEscluso);
+  }
+  tasto_barra(kBarra1, 29, LinkRemotoEscluso, true, true);
+
+  // Window 14: the set of the active technology written back; a
+  // technology without a set stores nothing and leaves the window open.
+  set_bit(FinestreAbilitate1, 19, true);
+  if (codice == -1401.0) set_bit(FinestreAperte1, 19, false);
+  if (codice == -1402.0 && bit(FinestreAperte1, 19)) {
+    if (const SetTecnologia* s = set_tecnologia(TecnologiaAttiva)) {
+      set(s->flag, bit(SceltaUtensili, 8) ? 1.0 : 0.0);
+      set(s->valore[0], CampoEditorHmi(0x4bb0));
+      set(s->valore[1], CampoEditorHmi(0x4bb8));
+      set(s->valore[2], CampoEditorHmi(0x4bc0));
+      set_bit(FinestreAperte1, 19, false);
+    }
+  }
+
+  // Window 15: neither, A or B.
+  set_bit(FinestreAbilitate1, 9, true);
+  if (codice == -1501.0 || TastoReset) set_bit(FinestreAperte1, 9, false);
+  if (bit(FinestreAperte1, 9)) {
+    if (codice == -1502.0) {
+      set(SceltaModoA, false);
+      set(SceltaModoB, false);
+    }
+    if (codice == -1503.0) {
+      set(SceltaModoA, true);
+      set(SceltaModoB, false);
+    }
+    if (codice == -1504.0) {
+      set(SceltaModoA, false);
+      set(SceltaModoB, true);
+    }
+  }
+  const bool a = SceltaModoA, b = SceltaModoB;
+  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  barra2.tasto(0, !a && !b, true, true);
+  barra2.tasto(1, a && !b, true, true);
+  barra2.tasto(2, b && !a, true, true);
+  barra2.scrivi();
+}
+
+// A retrace motion, in direction 2 or 3, asked for by a key of window 17 or
+// its push-button: started when none runs, else the one that runs is
+// stopped. The running bits follow what the host takes: a start it refuses
+// leaves none running, and a stop it refuses leaves the motion running as
+// it was, watched by the axes task, for another press.
+void comando_retrace(int16_t direzione, Bit richiesta, Bit altra) {
+  if (!RichiestaRetrace2 && !RichiestaRetrace3) {
+    if (plcrtrc(direzione) != 0) return;
+    set(richiesta, true);
+    set(altra, false);
+  } else {
+    if (plcrtrc(4) != 0) return;
+    set(RichiestaRetrace2, false);
+    set(RichiestaRetrace3, false);
+  }
+}
+
+// A key of the virtual handwheels: its code, the joystick bit that stands
+// for it, the count it turns and which way.
+struct TastoVolantino {
+  double codice;
+  unsigned joystick;
+  Word conteggio;
+  bool avanti;
+};
+inline constexpr TastoVolantino kTastiVolantino[] = {
+    {301.0, 0, VolantinoVirtuale1, true},
+    {302.0, 8, VolantinoVirtuale1, false},
+    {303.0, 1, VolantinoVirtuale2, true},
+    {304.0, 9, VolantinoVirtuale2, false},
+};
+
+// The key-0x9b sequence of the axes task, idle.
+constexpr uint8_t kRichiestaMdiRiposo = 0, kRichiestaMdiAvvio = 10;
+
+void finestre_retrace_e_volantino() {
+  const double codice = ComandoHmi;
+  const bool automatico = ModoAutomatico != 0;
+  const bool fase1 = mask::has(FaseRetrace, 1), fase2 = mask::has(FaseRetrace, 2);
+
+  // 1. Window 16 is never open.
+  set_bit(FinestreAperte1, 20, false);
+  set_bit(FinestreAbilitate1, 20, true);
+  // 2.
+  tasto_barra(kBarra1, 30, bit(FinestreAperte1, 21), automatico, true);
+  tasto_barra(kBarra1, 31, bit(FinestreAperte1, 22), automatico && ModoCnc56 != 0, true);
+  // 3-5. Window 17 opens on CNC key 0xb3 in automatic, armed, and closes
+  // on -1701 or a reset while the CNC works in automatic.
+  set_bit(FinestreAbilitate1, 21, true);
+  if (automatico && TastoCncB3) {
+    set_bit(FinestreAperte1, 21, true);
+    set(RetraceSchermoAttivo, true);
+  }
+  if (codice == -1701.0 || (CncInLavoro && automatico && TastoReset)) {
+    set_bit(FinestreAperte1, 21, false);
+    set(RetraceSchermoAttivo, false);
+  }
+  // 6. An alarm or a reset disarms it, open or not.
+  if (AllarmeCnc != 0 || reset_outside_retrace() || TastoReset) set(RetraceSchermoAttivo, false);
+  // 7. The retrace motions, only while armed.
+  if (RetraceSchermoAttivo && (codice == -1702.0 || ImpulsoRetrace3))
+    comando_retrace(3, RichiestaRetrace3, RichiestaRetrace2);
+  if (RetraceSchermoAttivo && (codice == -1703.0 || ImpulsoRetrace2))
+    comando_retrace(2, RichiestaRetrace2, RichiestaRetrace3);
+  // 8. The program status, saved only when none is, restored or
+  // forgotten only when one is.
+  if (bit(FinestreAperte1, 21)) {
+    if (codice == -1704.0 && !StatoProgrammaSalvato) {
+      set(RichiestaSalvaStatoProgramma, true);
+      set(RichiestaRipristinoStatoProgramma, false);
+    }
+    if (codice == -1705.0 && StatoProgrammaSalvato) {
+      set(RichiestaRipristinoStatoProgramma, true);
+      set(RichiestaSalvaStatoProgramma, false);
+    }
+    if (codice == -1706.0 && StatoProgrammaSalvato) {
+      set(StatoProgrammaSalvato, false);
+      set(RichiestaSalvaStatoProgramma, false);
+      set(RichiestaRipristinoStatoProgramma, false);
+    }
+  }
+  // 9.
+  const bool retrace = RetraceAbilitato && TecnologiaAttiva != 5;
+  const bool salvato = StatoProgrammaSalvato;
+  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  barra2.tasto(3, fase1 && RichiestaRetrace3, (fase1 || (CncInLavoro && CncInHold)) && retrace, true);
+  barra2.tasto(4, fase2 || RichiestaRetrace2, (fase1 || fase2) && retrace, true);
+  barra2.tasto(5, false, !fase1 && automatico && !salvato, true);
+  barra2.tasto(8, salvato, automatico && salvato, true);
+  barra2.tasto(9, false, automatico && salvato, true);
+  barra2.scrivi();
+
+  // 10. Window 18 follows the handwheel in automatic, in the form of the
+  // head: rewritten on every scan.
+  set_bit(FinestreAbilitate1, 22, true);
+  set_bit(FinestreAbilitate2, 0, true);
+  set_bit(FinestreAperte1, 22, VolantinoInAutomatico && !TestaCoerente);
+  set_bit(FinestreAperte2, 0, VolantinoInAutomatico && TestaCoerente);
+  // 11. Key 0x9b, on a free mailbox only; dropped otherwise.
+  if (codice == -1801.0) post_key_when_free(0x9b);
+  // 12. The held keys of the handwheels (a key and its joystick bit are one
+  // press), then the key-0x9b sequence, started only while it is idle so
+  // that a running sequence does not post its key again.
+  if (bit(FinestreAperte1, 22) || bit(FinestreAperte2, 0)) {
+    const bool joystick = ModoJoystick != 0.0;
+    const uint16_t k = passo_volantino_virtuale(PassoVolantinoVirtuale, DivisoreVolantino);
+    for (const TastoVolantino& t : kTastiVolantino) {
+      const bool premuto = TastoPremuto == t.codice || (joystick && mask::has(DirezioniJoystick, t.joystick));
+      if (!passo_tasto_lento(premuto)) continue;
+      const uint16_t conteggio = static_cast<uint16_t>(t.conteggio);
+      set(t.conteggio, static_cast<int16_t>(t.avanti ? conteggio + k : conteggio - k));
+    }
+    if (codice == 1802.0 && PassoRichiestaMdi == kRichiestaMdiRiposo) set(PassoRichiestaMdi, kRichiestaMdiAvvio);
+  }
+}
+
+// The two carriage groups: the words of their first and second outputs and
+// their two values for the screens.
+struct GruppoCarrelli {
+  UWord primo, secondo;
+  Double valore1, valore2;
+};
+inline constexpr GruppoCarrelli kCarrelli1{CarrelliM77, CarrelliM78, VariabiliCarrelli1_0, VariabiliCarrelli1_1};
+inline constexpr GruppoCarrelli kCarrelli2{CarrelliM87, CarrelliM88, VariabiliCarrelli2_0, VariabiliCarrelli2_1};
+
+// Every carriage of a group on its first output, on neither, or on its
+// second.
+void carrelli(const GruppoCarrelli& g, uint16_t primo, uint16_t secondo) {
+  set(g.primo, primo);
+  set(g.secondo, secondo);
+  set(g.valore1, 0.0);
+  set(g.valore2, 0.0);
+}
+
+// Window 20, the carriages: the four routines with the machine ready, the
+// two groups. The codes act whether the carriages are fitted or not (their
+// keys are only hidden).
+void finestra_carrelli() {
+  const double codice = ComandoHmi;
+  set_bit(FinestreAbilitate1, 24, true);
+  if (codice == -2001.0) set_bit(FinestreAperte1, 24, false);
+  if (bit(FinestreAperte1, 24)) {
+    if (codice == -2002.0 && MacchinaPronta) set(bit_of(RichiesteCncB, 0), true);
+    if (codice == -2003.0 && MacchinaPronta) set(bit_of(RichiesteCncB, 1), true);
+    if (codice == -2004.0) carrelli(kCarrelli1, 0xFFFF, 0);
+    if (codice == -2005.0) carrelli(kCarrelli1, 0, 0);
+    if (codice == -2006.0) carrelli(kCarrelli1, 0, 0xFFFF);
+    if (codice == -2007.0 && MacchinaPronta) set(bit_of(RichiesteCncB, 2), true);
+    if (codice == -2008.0 && MacchinaPronta) set(bit_of(RichiesteCncB, 3), true);
+    if (codice == -2009.0) carrelli(kCarrelli2, 0xFFFF, 0);
+    if (codice == -2010.0) carrelli(kCarrelli2, 0, 0);
+    if (codice == -2011.0) carrelli(kCarrelli2, 0, 0xFFFF);
+  }
+  const bool manuale = ModoManuale != 0;
+  const bool gruppo2 = PresenzaCarrelli2 != 0.0;
+  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  barra2.tasto(10, mask::has(RichiesteCncB, 0), manuale, true);
+  barra2.tasto(11, mask::has(RichiesteCncB, 1), manuale, true);
+  barra2.tasto(12, CarrelliM77 == 0xFFFF, true, true);
+  barra2.tasto(13, CarrelliM77 == 0 && CarrelliM78 == 0, true, true);
+  barra2.tasto(14, CarrelliM78 == 0xFFFF, true, true);
+  barra2.tasto(15, mask::has(RichiesteCncB, 2), manuale, gruppo2);
+  barra2.tasto(16, mask::has(RichiesteCncB, 3), manuale, gruppo2);
+  barra2.tasto(17, CarrelliM87 == 0xFFFF, true, gruppo2);
+  barra2.tasto(18, CarrelliM87 == 0 && CarrelliM88 == 0, true, gruppo2);
+  barra2.tasto(19, CarrelliM88 == 0xFFFF, true, gruppo2);
+  barra2.scrivi();
+}
+
+// ---------------------------------------------------------------------------
+// The milling, technology-7 and ignition windows, the torch counters,
+// windows 30, 28 and 29, and window 37 (the bevel head and the axis
+// compensation).
+
+// The fields of a window written back into their machine variables, in the
+// order of the window's table.
+template <size_t N>
+void scrivi(const Carica (&campi)[N]) {
+  for (const Carica& k : campi) set(k.variabile, k.campo);
+}
+
+// Window 25, milling: its confirm writes only with the milling technology
+// active (the mode once more at the end); window 31, technology 7: its
+// confirm always writes.
+void finestre_fresa_e_tecnologia7() {
+  const double codice = ComandoHmi;
+  set_bit(FinestreAbilitate1, 28, true);
+  if (codice == -2501.0) set_bit(FinestreAperte1, 28, false);
+  if (codice == -2502.0 && bit(FinestreAperte1, 28)) {
+    set_bit(FinestreAperte1, 28, false);
+    if (TecnologiaAttiva == 5) {
+      scrivi(kFresa);
+      set(V852, CampoEditorHmi(0x4af0));
+    }
+  }
+
+  set_bit(FinestreAbilitate2, 5, true);
+  if (codice == -3101.0) set_bit(FinestreAperte2, 5, false);
+  if (codice == -3102.0 && bit(FinestreAperte2, 5)) {
+    set_bit(FinestreAperte2, 5, false);
+    scrivi(kTecnologia7);
+  }
+}
+
+// The ignition values of window 26, taken on every scan while it is open.
+inline constexpr Carica kAccensione[] = {
+    c(0x4cc0, TempoMaxAccensione), c(0x4cc8, TempoRitentativoAccensione), c(0x4cd0, NumeroTentativiAccensione)};
+
+// A preset the host can run: a number of seconds, not negative. Any other
+// value stays in its variable, and the timer keeps its last preset.
+void carica_tempo(Timer t, double secondi) {
+  if (is_finite(secondi) && secondi >= 0.0) load(t, secondi);
+}
+
+// One form of window 26 open: the counter resets, then the ignition values
+// take effect at once, with the presets of the ignition timers.
+void finestra_accensione_aperta() {
+  const double codice = ComandoHmi;
+  if (codice == -2602.0) {
+    set(AccensioniTorciaHmi1, 0.0);
+    set(AccensioniTensione1, 0.0);
+  }
+  if (codice == -2603.0) set(TempoTorciaAccesa1, 0.0);
+  if (codice == -2604.0) {
+    set(AccensioniTorciaHmi2, 0.0);
+    set(AccensioniTensione2, 0.0);
+  }
+  if (codice == -2605.0) set(TempoTorciaAccesa2, 0.0);
+  scrivi(kAccensione);
+  carica_tempo(TimerRitentativoAccensione, TempoRitentativoAccensione);
+  carica_tempo(TimerMaxAccensione, TempoMaxAccensione);
+}
+
+// Window 26, the ignition window of the torch-selection page, in its form
+// for type-2 torches (set 1) and for type-1 torches (set 2): closed by its
+// button and as soon as page 32 is left; each open form runs its part.
+void finestra_accensione() {
+  set_bit(FinestreAbilitate1, 29, true);
+  set_bit(FinestreAbilitate2, 12, true);
+  if (ComandoHmi == -2601.0 || PaginaHmi != 32.0) {
+    set_bit(FinestreAperte1, 29, false);
+    set_bit(FinestreAperte2, 12, false);
+  }
+  if (bit(FinestreAperte1, 29)) finestra_accensione_aperta();
+  if (bit(FinestreAperte2, 12)) finestra_accensione_aperta();
+}
+
+void finestre_fresa_tecnologia7_accensione() {
+  finestre_fresa_e_tecnologia7();
+  finestra_accensione();
+}
+
+// The counters of a plasma torch: its on-time, its starts with their limit
+// and the starts counted against the voltage limit, its message, and the
+// approach option the screen ticks for it.
+struct ContatoriTorcia {
+  Bit accesa, avvio;
+  Double tempo, accensioni, limite_accensioni, accensioni_tensione, limite_tensione, tensione_arco, tipo;
+  Bit limite_raggiunto, avvicinamento;
+  unsigned scelta_avvicinamento;
+};
+inline constexpr ContatoriTorcia kContatoriTorcia1{
+    .accesa = TorciaOn1, .avvio = AvvioTorcia1,
+    .tempo = TempoTorciaAccesa1, .accensioni = AccensioniTorciaHmi1, .limite_accensioni = LimiteAccensioniTorcia1,
+    .accensioni_tensione = AccensioniTensione1, .limite_tensione = LimiteAccensioniTensione1,
+    .tensione_arco = TensioneArcoPlasma1, .tipo = TipoPlasma1,
+    .limite_raggiunto = LimiteAccensioniRaggiunto1, .avvicinamento = AvvicinamentoTastatura1,
+    .scelta_avvicinamento = 12,
+};
+inline constexpr ContatoriTorcia kContatoriTorcia2{
+    .accesa = TorciaOn2, .avvio = AvvioTorcia2,
+    .tempo = TempoTorciaAccesa2, .accensioni = AccensioniTorciaHmi2, .limite_accensioni = LimiteAccensioniTorcia2,
+    .accensioni_tensione = AccensioniTensione2, .limite_tensione = LimiteAccensioniTensione2,
+    .tensione_arco = TensioneArcoPlasma2, .tipo = TipoPlasma2,
+    .limite_raggiunto = LimiteAccensioniRaggiunto2, .avvicinamento = AvvicinamentoTastatura2,
+    .scelta_avvicinamento = 13,
+};
+
+// One second more of a torch's on-time: minutes in the integer part, the
+// seconds in two decimals, 0.59 carrying into the next minute. Counted in
+// whole hundredths: in floating point the carry slips (2.59 + 0.01 falls
+// just below 2.60, which then shows instead of 3.00). A time that is no
+// number, or beyond twenty million minutes, only advances.
+double secondo_in_piu(double tempo) {
+  if (!(magnitude(tempo) < 2.0e7)) return tempo + 0.01;
+  int32_t centesimi = to_i32(tempo * 100.0 + (tempo < 0.0 ? -0.5 : 0.5)) + 1;
+  if (centesimi % 100 >= 60) centesimi += 40;
+  return centesimi / 100.0;
+}
+
+// The counters of one torch, and its approach option. A limit of 0.0
+// checks nothing; a count that is no number reaches no limit, until its
+// reset on window 26 clears it. The voltage limit, once the cut is over,
+// sets the arc voltage to 999.0 and counts again from 0: the set point
+// stays so, shown in window 22 and sent on to the height control by the
+// plasma page's trim, until a cut-database record, a marking set, the
+// plasma window's confirm or the first sample of a type-2 cut replaces it.
+void contatori_torcia(const ContatoriTorcia& t) {
+  if (SecondPulse && t.accesa) set(t.tempo, secondo_in_piu(t.tempo));
+  if (t.avvio) {
+    set(t.accensioni, t.accensioni + 1.0);
+    set(t.accensioni_tensione, t.accensioni_tensione + 1.0);
+  }
+  if (!TaglioOn && t.limite_tensione != 0.0 && t.accensioni_tensione >= t.limite_tensione) {
+    set(t.tensione_arco, 999.0);
+    set(t.accensioni_tensione, 0.0);
+  }
+  set(t.limite_raggiunto,
+      MacchinaAccesa && t.limite_accensioni != 0.0 && t.accensioni >= t.limite_accensioni && t.tipo != 0.0);
+  set(t.avvicinamento, bit(SceltaUtensili, t.scelta_avvicinamento));
+}
+
+// The counter keys of key bars 2 and 3, each written only while a torch of
+// its process type is fitted; then the counters of both torches and their
+// approach options.
+void contatori_torce() {
+  const int16_t tecnologia = TecnologiaAttiva;
+  const bool abilitato = tecnologia == 1 || tecnologia == 2;
+  const bool visibile = TipoPlasma2 != 0.0;
+  if (TipoPlasma1 == 2.0 || TipoPlasma2 == 2.0) tasto_barra(kBarra2, 26, false, abilitato, visibile);
+  if (TipoPlasma1 == 1.0 || TipoPlasma2 == 1.0) tasto_barra(kBarra3, 20, false, abilitato, visibile);
+  contatori_torcia(kContatoriTorcia1);
+  contatori_torcia(kContatoriTorcia2);
+}
+
+// The three values of window 29, by technology.
+inline constexpr Carica kValoriPlasma[] = {c(0x4e30, V5090), c(0x4e38, V5091), c(0x4e40, V5092)};
+inline constexpr Carica kValoriWaterJet[] = {c(0x4e30, V5019), c(0x4e38, V5094), c(0x4e40, V5093)};
+inline constexpr Carica kValoriTecnologia7[] = {c(0x4e30, V5095), c(0x4e38, V5096), c(0x4e40, V5097)};
+
+// A value of window 29 that must be positive: 20.0 in place of zero, a
+// negative value or no number, and whenever it is forced.
+void valore_predefinito(Double valore, bool forzato) {
+  if (forzato || !(valore > 0.0)) set(valore, 20.0);
+}
+
+// Window 30 (axes 7 and 8, routine B11 and the way to window 28, the retrace
+// of axis 4), window 28, and window 29 (the technology values).
+void finestre_assi_inclinazione_valori() {
+  const double codice = ComandoHmi;
+  set_bit(FinestreAbilitate2, 2, true);
+  tasto_barra(kBarra2, 31, false, AbilitaRetraceAsse4 == 1.0, true);
+  tasto_barra(kBarra3, 19, RichiestaRoutineB11,
+              PresenzaAssi7e8 != 0.0 && AsseAzzerato4 && AsseAzzerato7 && AsseAzzerato8, true);
+  if (codice == -3001.0) set_bit(FinestreAperte2, 2, false);
+  if (codice == -3002.0) {
+    set_bit(FinestreAperte2, 2, false);
+    if (AbilitaRetraceAsse4 == 1.0) set_bit(FinestreAperte1, 31, true);
+  }
+  if (codice == -3003.0) set(RichiestaRoutineB11Hmi, true);
+
+  set_bit(FinestreAbilitate1, 31, true);
+  if (codice == -2801.0 || codice == -2802.0) set_bit(FinestreAperte1, 31, false);
+
+  set_bit(FinestreAbilitate2, 1, true);
+  valore_predefinito(V5091, false);
+  valore_predefinito(V5094, PassoCaricamentoCutDb == 40);
+  valore_predefinito(V5096, false);
+  if (codice == -2901.0 || TecnologiaCambiata) set_bit(FinestreAperte2, 1, false);
+  if (codice == -2902.0) {
+    switch (TecnologiaAttiva) {
+      case 1: case 2: case 6: scrivi(kValoriPlasma); break;
+      case 4: scrivi(kValoriWaterJet); break;
+      case 7: scrivi(kValoriTecnologia7); break;
+      default: break;
+    }
+    set_bit(FinestreAperte2, 1, false);
+  }
+}
+
+// Window 37. The bevel parameters are loaded into the window on the scan on
+// which its mode-0 variant opens.
+bool bevel_parameters = false;
+bool init_bevel_parameters = false;
+inline constexpr Carica kParametriBevel[] = {
+    c(0x4c88, V5730), c(0x4c90, V5731), c(0x4c98, V5732), c(0x4ca0, V5733),
+    c(0x4ca8, V5734), c(0x4cb0, V5736), c(0x4ce0, V5760),
+};
+
+// The grid window (the measuring routines of the compensation) and the
+// compile window (the compensation tables) open and close with their
+// enabled bits.
+void finestra_griglia(bool aperta) {
+  set_bit(FinestreAperte2, 15, aperta);
+  set_bit(FinestreAbilitate2, 15, aperta);
+}
+void finestra_compila(bool aperta) {
+  set_bit(FinestreAperte2, 13, aperta);
+  set_bit(FinestreAbilitate2, 13, aperta);
+}
+
+// A bevel probe for the screen: 1.0 with its contact closed, 2.0 with its
+// output on, else 0.0.
+double stato_sonda(bool contatto, bool uscita) { return contatto ? 1.0 : uscita ? 2.0 : 0.0; }
+
+// The grid holds too many points for its routine: 6000 or more, or a count
+// that is no number.
+bool griglia_eccessiva() { return !(PuntiGrigliaCorA * PuntiGrigliaCorB < 6000.0); }
+
+void finestra_bevel_e_compensazione() {
+  const double codice = ComandoHmi;
+  // 1. The variants follow the bevel switch and the mode.
+  set_bit(FinestreAperte2, 7, SelettoreBevel && ModoBevel == 0);
+  set_bit(FinestreAperte2, 8, SelettoreBevel && ModoBevel == 1);
+  set_bit(FinestreAperte2, 9, SelettoreBevel && ModoBevel == 2);
+  set_bit(FinestreAbilitate2, 7, true);
+  set_bit(FinestreAbilitate2, 8, true);
+  set_bit(FinestreAbilitate2, 9, true);
+
+  // 2. The keys of bars 3 and 4; bar 4 bit 14 has no lamp of its own.
+  Tasti barra3{StatoTastiBarra3, AbilitazioneTastiBarra3, VisibilitaTastiBarra3};
+  barra3.tasto(12, ModoBevel == 0, true, true);
+  barra3.tasto(13, ModoBevel == 1, true, true);
+  barra3.tasto(14, ModoBevel == 2, true, true);
+  barra3.tasto(15, false, true, true);
+  barra3.tasto(16, FaseCalibrazioneBevel1 || FaseCalibrazioneBevel3, !CncInLavoro, true);
+  barra3.tasto(17, TestSondeBevel, true, true);
+  barra3.tasto(18, false, true, true);
+  barra3.scrivi();
+  const bool correzione = AbilitaCorrezioneAssi != 0.0;
+  Tasti barra4{StatoTastiBarra4, AbilitazioneTastiBarra4, VisibilitaTastiBarra4};
+  barra4.tasto(11, false, true, true);
+  barra4.tasto(12, false, true, true);
+  barra4.tasto(13, false, correzione, correzione);
+  barra4.scrivi();
+  set_bit(AbilitazioneTastiBarra4, 14, correzione);
+  set_bit(VisibilitaTastiBarra4, 14, correzione);
+
+  // 3. The active compensation file; with both flags set it is left as it
+  // was.
+  const bool file0 = CorrezioneFile0Attiva, file1 = CorrezioneFile1Attiva;
+  if (file0 && !file1) set(FileCorrezioneHmi, 0.0);
+  if (file1 && !file0) set(FileCorrezioneHmi, 1.0);
+  if (!file0 && !file1) set(FileCorrezioneHmi, 2.0);
+
+  // 4. The mode, the compile window and the bevel switch; the variants close
+  // on the next scan.
+  if (codice == -3711.0) set(ModoBevel, int16_t{0});
+  if (codice == -3712.0) set(ModoBevel, int16_t{1});
+  if (codice == -3713.0) set(ModoBevel, int16_t{2});
+  if (codice == -3714.0) {
+    set(RichiestaRinominaCompila, true);
+    finestra_compila(false);
+  }
+  if (codice == -3715.0) finestra_compila(false);
+  if (codice == -3701.0) {
+    set(SelettoreBevel, false);
+    finestra_griglia(false);
+  }
+
+  // 5. The bevel parameters: loaded as the mode-0 variant opens, written
+  // back by -3702 as the fields stand.
+  const bool variante0 = SelettoreBevel && ModoBevel == 0;
+  init_bevel_parameters = variante0 && !bevel_parameters;
+  bevel_parameters = variante0;
+  if (init_bevel_parameters) carica(kParametriBevel);
+  if (codice == -3702.0) scrivi(kParametriBevel);
+
+  // 6 to 9. The grid window: the alarm of a grid too large for the third
+  // routine holds it shut until a CNC reset; a routine asked for with the
+  // machine ready closes it; the probe test ends in every case.
+  if (GrigliaCompensazioneEccessiva && cnc_reset()) set(GrigliaCompensazioneEccessiva, false);
+  const double routine = CampoEditorHmi(0x4af8);
+  if (codice == -3703.0) {
+    if (routine == 3.0 && griglia_eccessiva()) set(GrigliaCompensazioneEccessiva, true);
+    if (!GrigliaCompensazioneEccessiva) finestra_griglia(true);
+  }
+  if (codice == -3717.0) finestra_griglia(false);
+  if (codice == -3716.0) {
+    if (routine == 1.0 && MacchinaPronta) {
+      set(RichiestaRoutineB8, true);
+      finestra_griglia(false);
+    } else if (routine == 2.0 && MacchinaPronta) {
+      set(RichiestaRoutineB9, true);
+      finestra_griglia(false);
+    } else if (routine == 3.0 && MacchinaPronta) {
+      set(RichiestaRoutineB10, true);
+      finestra_griglia(false);
+    }
+    set(TestSondeBevel, false);
+  }
+
+  // 10. The CNC has run the third routine: the compile window opens.
+  if (RichiestaRoutineB10 && funzione_estesa_in_ciclo(1001)) finestra_compila(true);
+
+  // 11, 12. The probe test and the start of the calibration, dropped by a
+  // CNC reset.
+  if (codice == -3704.0) set(TestSondeBevel, !TestSondeBevel);
+  if (codice == -3705.0) {
+    set(AvvioCalibrazioneBevel, true);
+    set(RichiestaSalvataggioCalibrazione1, false);
+    set(RichiestaSalvataggioCalibrazione2, false);
+  }
+  set(AvvioCalibrazioneBevel, AvvioCalibrazioneBevel && !cnc_reset());
+
+  // 13. The probes for the screen.
+  set(StatoSondaBevel2, stato_sonda(SondaBevel2, UscitaSondaBevel2));
+  set(StatoSondaBevel1, stato_sonda(SondaBevel1, UscitaSondaBevel1));
+}
+
+// Window 27, the parameter windows of plasma, oxy-fuel and waterjet (their
+// closing, panels and write-back) and the pump start window (window 36).
+
+// Window 27, the pump window of the waterjet page: on closing, the presets
+// of the water delay and of the two head-alarm delays.
+void finestra_pompa() {
+  tasto_barra(kBarra1, 28, false, true, PresenzaTestaWj2 != 0.0);
+  set_bit(FinestreAbilitate1, 30, true);
+  if (ComandoHmi == -2701.0) {
+    set_bit(FinestreAperte1, 30, false);
+    carica_tempo(TimerRitardoAcqua, RitardoAcquaWj);
+    carica_tempo(TimerAllarmeTesta1, RitardoAllarmeTesta1Wj);
+    carica_tempo(TimerAllarmeTesta2, RitardoAllarmeTesta2Wj);
+  }
+}
+
+// Window 22 closed in both its forms.
+void chiudi_finestra_plasma() {
+  set_bit(FinestreAperte1, 26, false);
+  set_bit(FinestreAperte2, 10, false);
+}
+
+// The fields of one torch copied into those of the other, while both
+// torches cut together.
+struct CopiaCampo {
+  Double da, a;
+};
+template <size_t N>
+void copia_campi(const CopiaCampo (&copie)[N]) {
+  for (const CopiaCampo& c : copie) set(c.a, static_cast<double>(c.da));
+}
+// Type-2 form: torch 1 takes torch 2's values, but for the arc voltages and
+// the height-control enables.
+inline constexpr CopiaCampo kCopiaTorcia2SuTorcia1[] = {
+    {CampoEditorHmi(0x4d28), CampoEditorHmi(0x4d20)}, {CampoEditorHmi(0x4d38), CampoEditorHmi(0x4d30)},
+    {CampoEditorHmi(0x4d48), CampoEditorHmi(0x4d40)}, {CampoEditorHmi(0x4d58), CampoEditorHmi(0x4d50)},
+    {CampoEditorHmi(0x4d78), CampoEditorHmi(0x4d70)}, {CampoEditorHmi(0x4d88), CampoEditorHmi(0x4d80)},
+    {CampoEditorHmi(0x4d98), CampoEditorHmi(0x4d90)}, {CampoEditorHmi(0x4da8), CampoEditorHmi(0x4da0)},
+    {CampoEditorHmi(0x4db8), CampoEditorHmi(0x4db0)}, {CampoEditorHmi(0x4dd8), CampoEditorHmi(0x4dd0)},
+    {CampoEditorHmi(0x4de8), CampoEditorHmi(0x4de0)},
+};
+// Type-1 form: torch 2 takes torch 1's values.
+inline constexpr CopiaCampo kCopiaTorcia1SuTorcia2[] = {
+    {CampoEditorHmi(0x4d20), CampoEditorHmi(0x4d28)}, {CampoEditorHmi(0x4d30), CampoEditorHmi(0x4d38)},
+    {CampoEditorHmi(0x4d40), CampoEditorHmi(0x4d48)}, {CampoEditorHmi(0x4d50), CampoEditorHmi(0x4d58)},
+    {CampoEditorHmi(0x4d60), CampoEditorHmi(0x4d68)}, {CampoEditorHmi(0x4d70), CampoEditorHmi(0x4d78)},
+    {CampoEditorHmi(0x4d80), CampoEditorHmi(0x4d88)}, {CampoEditorHmi(0x4d90), CampoEditorHmi(0x4d98)},
+};
+
+// The confirmed type-2 form takes effect at once: the pierce times and the
+// timer presets of both torches, and their arc-voltage set-points handed to
+// the height control.
+void conferma_plasma_tipo2() {
+  conferma_parametri(kParametriPlasmaTipo2);
+  set(TempoSfondamento1, TempoSfondamentoPlasma1);
+  carica_tempo(TimerSfondamento1, TempoSfondamento1);
+  tensione_hcs_del_set(TensioneArcoHcsPlasma1, TensioneArcoPlasma1, FattoreTensioneArco1, 5);
+  carica_tempo(TimerBypassArcoOk1, TempoBypassArcoOkPlasma1);
+  carica_tempo(TimerRitardoHcs1, RitardoHcsPlasma1);
+  carica_tempo(TimerSostaSfondamento1, RitardoAltezzaTaglioPlasma1);
+  set(TempoSfondamento2, TempoSfondamentoPlasma2);
+  carica_tempo(TimerSfondamento2, TempoSfondamento2);
+  tensione_hcs_del_set(TensioneArcoHcsPlasma2, TensioneArcoPlasma2, FattoreTensioneArco2, 6);
+  carica_tempo(TimerBypassArcoOk2, TempoBypassArcoOkPlasma2);
+  carica_tempo(TimerRitardoHcs2, RitardoHcsPlasma2);
+  carica_tempo(TimerSostaSfondamento2, RitardoAltezzaTaglioPlasma2);
+}
+
+// The confirmed type-1 form: the pierce times and the presets, with the
+// auxiliary-function times; no set-point.
+void conferma_plasma_tipo1() {
+  conferma_parametri(kParametriPlasmaTipo1);
+  set(TempoSfondamento1, TempoSfondamentoPlasma1);
+  carica_tempo(TimerSfondamento1, TempoSfondamento1);
+  carica_tempo(TimerBypassArcoOk1, TempoBypassArcoOkPlasma1);
+  carica_tempo(TimerRitardoHcs1, RitardoHcsPlasma1);
+  carica_tempo(TimerFunzioneAusiliaria1, TempoFunzioneAusiliaria1);
+  set(TempoSfondamento2, TempoSfondamentoPlasma2);
+  carica_tempo(TimerSfondamento2, TempoSfondamento2);
+  carica_tempo(TimerBypassArcoOk2, TempoBypassArcoOkPlasma2);
+  carica_tempo(TimerRitardoHcs2, RitardoHcsPlasma2);
+  carica_tempo(TimerFunzioneAusiliaria2, TempoFunzioneAusiliaria2);
+}
+
+// The confirmed oxy-fuel window: the check boxes and the fields, then the
+// times and options of the oxy-fuel task and its presets.
+void conferma_ossitaglio() {
+  for (const CasellaParametro& c : kCaselleOssitaglio) set(c.variabile, bit(SceltaUtensili, c.bit) ? 1.0 : 0.0);
+  conferma_parametri(kParametriOssitaglio);
+  set(TempoPreriscaldoOssi, TempoPreriscaldoOssiPar);
+  set(TempoSfondamentoOssi, TempoSfondamentoOssiPar);
+  set(TempoPostTaglioOssi, TempoPostTaglioOssiPar);
+  set(PressioneInizialeOssi, (to_i32(OpzionePressioneInizialeOssi) & 1) != 0);
+  set(ConfermaAccensioneOssi, (to_i32(OpzioneConfermaAccensioneOssi) & 1) != 0);
+  carica_tempo(TimerPreriscaldoAltoOssi, TempoPreriscaldoAltoOssi);
+  carica_tempo(TimerPostTaglioOssi, TempoPostTaglioOssi);
+}
+
+// Windows 22 and 23. A confirm closes its window, also when the technology
+// or the torch types no longer fit and nothing is written.
+void parametri_plasma_e_ossitaglio() {
+  const double codice = ComandoHmi;
+  const int16_t tecnologia = TecnologiaAttiva;
+  const bool plasma = tecnologia == 1 || tecnologia == 2 || tecnologia == 6;
+  set_bit(FinestreAbilitate1, 26, true);
+  set_bit(FinestreAbilitate1, 27, true);
+
+  // Window 22, type-2 form.
+  if (bit(FinestreAperte1, 26) && tecnologia == 6) copia_campi(kCopiaTorcia2SuTorcia1);
+  if (codice == -2201.0) chiudi_finestra_plasma();
+  if (codice == -2202.0 && bit(FinestreAperte1, 26)) {
+    chiudi_finestra_plasma();
+    if ((TipoPlasma1 == 2.0 || TipoPlasma2 == 2.0) && plasma) conferma_plasma_tipo2();
+  }
+
+  // Window 22, type-1 form.
+  if (bit(FinestreAperte2, 10) && tecnologia == 6) copia_campi(kCopiaTorcia1SuTorcia2);
+  if (codice == -2202.0 && bit(FinestreAperte2, 10)) {
+    chiudi_finestra_plasma();
+    if ((TipoPlasma1 == 1.0 || TipoPlasma2 == 1.0) && plasma) conferma_plasma_tipo1();
+  }
+
+  tasto_barra(kBarra2, 21, false, tecnologia == 1 || tecnologia == 6, true);
+  tasto_barra(kBarra2, 22, false, tecnologia == 2, TipoPlasma2 != 0.0);
+  tasto_barra(kBarra2, 23, false, tecnologia == 2 || tecnologia == 6, TipoPlasma2 != 0.0);
+
+  // Window 23.
+  if (codice == -2301.0) set_bit(FinestreAperte1, 27, false);
+  if (codice == -2302.0 && bit(FinestreAperte1, 27)) {
+    set_bit(FinestreAperte1, 27, false);
+    if (tecnologia == 3) conferma_ossitaglio();
+  }
+}
+
+// The bits of the two waterjet windows in FinestreAperte3: type 1 (window
+// 24) in bit 0, its panels in bits 1 to 3; type 2 (window 35) in bit 4, its
+// panels (window 34) in bits 5 to 7.
+constexpr uint32_t kFinestraWaterjetTipo1 = 0x0fu;
+constexpr uint32_t kFinestraWaterjetTipo2 = 0xf0u;
+
+// The head-1 height map started by the screen: only in the height-map mode
+// and while the CNC is not executing.
+void avvio_mappatura_da_hmi() {
+  if (CampoEditorHmi(0x4ad0) == 5.0 && !CncInLavoro) {
+    set(AvvioMappaturaDaHmi, true);
+    set(PassoMappaturaTesta1, uint16_t{0});
+  }
+}
+
+// -2402, window 24 confirmed (the window closed already): its fields with
+// technology 4 and type 1, and in every case the height map in its mode.
+void conferma_waterjet_tipo1() {
+  if (TecnologiaAttiva == 4 && TipoWaterJet == 1.0) {
+    conferma_parametri(kParametriWaterjetTipo1);
+    load(TimerPompaInattiva, TempoPompaInattiva);
+  }
+  avvio_mappatura_da_hmi();
+}
+
+// -3502, window 35 confirmed, only with technology 4 and type 2: high
+// pressure and the second medium first, whatever the fields say; the
+// fields, the map and the delays of the two orders.
+void conferma_waterjet_tipo2() {
+  if (TecnologiaAttiva != 4 || TipoWaterJet != 2.0) return;
+  set(AltaPressioneM50, true);
+  set(AvvioConSecondoMezzo, true);
+  set(V1188, 0.0);
+  conferma_parametri(kParametriWaterjetTipo2);
+  load(TimerPompaInattiva, TempoPompaInattiva);
+  set(NumeroMappaWj, CampoEditorHmi(0x4d88));
+  avvio_mappatura_da_hmi();
+  conferma_ritardi(kRitardiAvvioWj);
+  conferma_ritardi(kRitardiArrestoWj);
+}
+
+// A type-1 option from its variable: 0.0 neither bit, 1.0 the first, 2.0
+// the second; any other value leaves both.
+void opzione_tipo1(double valore, Bit prima, Bit seconda) {
+  if (valore != 0.0 && valore != 1.0 && valore != 2.0) return;
+  set(prima, valore == 1.0);
+  set(seconda, valore == 2.0);
+}
+
+// The presets of the timed orders of type 2, milliseconds to seconds.
+struct RitardoWj {
+  Timer timer;
+  Double millisecondi;
+};
+inline constexpr RitardoWj kRitardiWj[] = {
+    {TimerRitardoAvvio1, RitardoAvvio1Wj},     {TimerRitardoAvvio2, RitardoAvvio2Wj},
+    {TimerRitardoAvvio3, RitardoAvvio3Wj},     {TimerRitardoArresto1, RitardoArresto1Wj},
+    {TimerRitardoArresto2, RitardoArresto2Wj}, {TimerRitardoArresto3, RitardoArresto3Wj},
+};
+
+// Windows 24, 34 and 35, the type-1 options and the type-2 presets. A
+// confirm is taken only while its window (or one of its panels) is open, so
+// that no stale code writes back the fields of another window; the other
+// codes act whether or not their window is open.
+void parametri_waterjet() {
+  const double codice = ComandoHmi;
+  const bool tipo1 = TipoWaterJet == 1.0;
+  const bool tipo2 = TipoWaterJet == 2.0;
+  const double modo = CampoEditorHmi(0x4ad0);
+  const double pressione = CampoEditorHmi(0x4ad8);
+  // 1 to 4.
+  set_bits(FinestreAbilitate3, kFinestraWaterjetTipo1, tipo1 ? kFinestraWaterjetTipo1 : 0u);
+  set_bits(FinestreAbilitate3, kFinestraWaterjetTipo2, tipo2 ? kFinestraWaterjetTipo2 : 0u);
+  const bool correzione = AbilitaCorrezioneAltezzaWj1 != 0.0;
+  tasto_barra(kBarra3, 0, false, true, true);
+  tasto_barra(kBarra3, 1, false, correzione, true);
+  tasto_barra(kBarra3, 2, false, correzione, true);
+  tasto_barra(kBarra3, 3, false, correzione, true);
+  tasto_barra(kBarra3, 4, false, true, true);
+  tasto_barra(kBarra4, 8, false, modo == 5.0 && AbilitaMappatura > 0.0, true);
+  tasto_barra(kBarra4, 9, false, AbilitaMappatura > 0.0, true);
+  if (modo == 5.0 && CampoEditorHmi(0x4ac8) == 2.0) set(CampoEditorHmi(0x4ac8), 1.0);
+
+  // 5. The codes.
+  if (codice == -2401.0) set_bits(FinestreAperte3, 0x0fu, 0u);
+  if (codice == -3501.0) set_bits(FinestreAperte3, 0xf0u, 0u);
+  if (codice == -2403.0) {
+    if (pressione == 0.0) set_bits(FinestreAperte3, 0x0eu, 0x02u);
+    if (pressione == 1.0) set_bits(FinestreAperte3, 0x0eu, 0x04u);
+    if (pressione == 2.0) set_bits(FinestreAperte3, 0x0eu, 0x08u);
+  }
+  if (codice == -2405.0) set_bit(FinestreAperte1, 30, true);
+  if (codice == -3403.0) {
+    if (pressione == 1.0) set_bit(FinestreAperte3, 7, true);
+    set_bits(FinestreAperte3, 0x60u, 0u);
+  }
+  if (codice == -3401.0) set_bits(FinestreAperte3, 0xe0u, 0x20u);
+  if (codice == -3402.0) set_bits(FinestreAperte3, 0xe0u, 0x40u);
+  if (codice == -2404.0) set_bits(FinestreAperte3, 0x0fu, 0x01u);
+  if (codice == -3503.0) set_bits(FinestreAperte3, 0xf0u, 0x10u);
+  if (codice == -2402.0 && (bitset::bits(FinestreAperte3) & kFinestraWaterjetTipo1) != 0) {
+    set_bits(FinestreAperte3, 0x0fu, 0u);
+    conferma_waterjet_tipo1();
+  }
+  if (codice == -3502.0 && (bitset::bits(FinestreAperte3) & kFinestraWaterjetTipo2) != 0) {
+    set_bits(FinestreAperte3, 0xf0u, 0u);
+    conferma_waterjet_tipo2();
+  }
+
+  // 6, 7.
+  const bool waterjet = TecnologiaAttiva == 4;
+  if (waterjet && tipo2)
+    for (const RitardoWj& r : kRitardiWj) carica_tempo(r.timer, r.millisecondi / 1000.0);
+  if (waterjet && tipo1) {
+    opzione_tipo1(V839, BassaPressioneM50, AltaPressioneM50);
+    opzione_tipo1(V838, OpzioneAvvioMezzo, AvvioConSecondoMezzo);
+  }
+
+  // 8.
+  tasto_barra(kBarra2, 24, false, CampoEditorHmi(0x4ac8) == 1.0, true);
+  tasto_barra(kBarra2, 25, false, CampoEditorHmi(0x4ad0) == 3.0, true);
+  tasto_barra(kBarra4, 10, false, CampoEditorHmi(0x4ad0) != 5.0, true);
+}
+
+// A high-pressure pump as the pump start window follows it.
+struct PompaAvvio {
+  Bit avvio, pronta, arresto, allarmi, testa_attiva, non_disponibile;
+  Word ritardo;
+  Double tempo_avvio, fondo_scala, pressione, campo;
+  double arresta, avvia, salta;  // the window's codes
+};
+inline constexpr PompaAvvio kPompaAvvio1{
+    AvvioPompa1, PompaPronta1, ArrestoPompa1, AllarmiPompa1, TestaWj1Attiva, Pompa1NonDisponibile,
+    RitardoAvvioPompa1, TempoAvvioPompa1, FondoScalaTrasduttorePompa1, PressionePompa1, CampoEditorHmi(0x4e48),
+    -3601.0, -3602.0, -3603.0,
+};
+inline constexpr PompaAvvio kPompaAvvio2{
+    AvvioPompa2, PompaPronta2, ArrestoPompa2, AllarmiPompa2, TestaWj2Attiva, Pompa2NonDisponibile,
+    RitardoAvvioPompa2, TempoAvvioPompa2, FondoScalaTrasduttorePompa2, PressionePompa2, CampoEditorHmi(0x4e50),
+    -3611.0, -3612.0, -3613.0,
+};
+
+// A pump that is on and not stopped but not yet ready keeps the window open.
+bool pompa_in_avvio(const PompaAvvio& p) { return !p.pronta && !p.arresto && PompaOn; }
+
+// The start delay: its preset in whole seconds (held within the word) while
+// it reloads, else one second less on each second pulse, down to 0; the
+// field shows it, or the pressure where a transducer is fitted.
+void ritardo_avvio(const PompaAvvio& p, bool ricarica) {
+  if (ricarica) set(p.ritardo, sat_i16(p.tempo_avvio));
+  else if (SecondPulse && p.ritardo > 0) set(p.ritardo, static_cast<int16_t>(p.ritardo - 1));
+  set(p.campo, p.fondo_scala == 0.0 ? static_cast<double>(p.ritardo) : static_cast<double>(p.pressione));
+}
+
+// The window's codes of a pump: the stop (both pumps), a pump held stopped
+// while its head is inactive or the pump unavailable, the start, the skip of
+// the delay, and a start undone in feed hold.
+void comandi_pompa(const PompaAvvio& p, double codice) {
+  if (codice == p.arresta) {
+    set(ArrestoPompa1, true);
+    set(ArrestoPompa2, true);
+    set(PompaOn, false);
+  }
+  if (!p.testa_attiva || p.non_disponibile) set(p.arresto, true);
+  if (codice == p.avvia) {
+    set(p.avvio, true);
+    set(PompaOn, true);
+  }
+  if (codice == p.salta) set(p.ritardo, int16_t{0});
+  if (CncInHold) set(p.avvio, false);
+}
+
+// Window 36, the pump start window.
+void finestra_avvio_pompe() {
+  const double codice = ComandoHmi;
+  const PompaAvvio& p1 = kPompaAvvio1;
+  const PompaAvvio& p2 = kPompaAvvio2;
+  // 1, 2.
+  set_bit(FinestreAperte2, 6,
+          MacchinaAccesa && TecnologiaAttiva == 4 && (pompa_in_avvio(p1) || pompa_in_avvio(p2)));
+  set_bit(FinestreAbilitate2, 6, true);
+  const bool pompa2 = DuePompe != 0.0 && TipoPompa2 != 0.0;
+  tasto_barra(kBarra3, 6, p1.avvio, !p1.allarmi && p1.testa_attiva && !p1.pronta, true);
+  tasto_barra(kBarra3, 7, false, p1.avvio, true);
+  tasto_barra(kBarra3, 8, false, !p1.avvio, true);
+  tasto_barra(kBarra3, 9, p2.avvio, !p2.allarmi && p2.testa_attiva && !p2.pronta, pompa2);
+  tasto_barra(kBarra3, 10, false, p2.avvio, pompa2);
+  tasto_barra(kBarra3, 11, false, true, pompa2);
+  // 3, 4. Pump 1 counts only while started, without a transducer and with
+  // the pumps on.
+  ritardo_avvio(p1, !p1.avvio || p1.fondo_scala != 0.0 || !PompaOn);
+  comandi_pompa(p1, codice);
+  // 5, 6. Pump 2 counts while started.
+  ritardo_avvio(p2, !p2.avvio);
+  comandi_pompa(p2, codice);
+}
+
 }  // namespace
 
 // The page to show. A page that the screens left without the home page's
@@ -1240,6 +2118,15 @@ void scelta_pagina() {
       set(ComandoPagina, 0.0);
     }
   }
+}
+
+// The step of the virtual handwheels in counts: the step in axis units, in
+// thousandths, over the host's divisor, truncated toward zero (a step that
+// is no number or out of range gives none); none without a divisor. Its low
+// 16 bits, since the counts wrap.
+uint16_t passo_volantino_virtuale(double passo, uint8_t divisore) {
+  if (divisore == 0) return 0;
+  return static_cast<uint16_t>(to_i32(passo * 1000.0 / divisore));
 }
 
 void PLC_Torlan_Taglio() {

@@ -21,6 +21,8 @@ extern int16_t RtgBig;
 // The choice of the page to show, before the page runs (the tests reach it
 // alone).
 void scelta_pagina();
+// The step of the virtual handwheels, in counts (the tests reach it alone).
+uint16_t passo_volantino_virtuale(double passo, uint8_t divisore);
 
 // Bit n of a set of the exchange block (bitset.h).
 inline bool bit(Double set_field, unsigned n) { return bitset::test(set_field, n); }

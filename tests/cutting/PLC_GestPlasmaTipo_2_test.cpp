@@ -145,7 +145,9 @@ TEST_F(Tipo2, StepTenSkipsTheSensingOrApproachesTheLastOne) {
     set("RaggioSaltoTastatura1", c.nel_raggio ? 20.0 : 0.0);
     set("PosizioneTastaturaX", 0.0);
     set("TastaturaNelRaggio", c.nel_raggio);
-    set("AvvicinamentoTastatura1", c.avvicinamento);
+    // The approach option comes from its box on the screens (SceltaUtensili
+    // bit 12), copied on every scan.
+    set("SceltaUtensili", c.avvicinamento ? 4096.0 : 0.0);
     set("TastaturaRegistrata1", c.registrata);
     h.scan();
     EXPECT_EQ(passo(), c.next);

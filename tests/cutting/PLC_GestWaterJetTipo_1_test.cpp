@@ -122,6 +122,9 @@ TEST_F(Head, PressureRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     put(AltaPressione, c.alta_prima);
+    // A pressure option of V[839] outside 0 to 2 leaves both bits as the
+    // case puts them (the screens keep them from it with technology 4).
+    h.set(V839, 3.0);
     put(BassaPressioneM50, c.bassa_m50);
     put(AltaPressioneM50, c.alta_m50);
     h.set(ModoPressioneWj, c.modo);
@@ -185,7 +188,7 @@ TEST_F(Head, TheWaterStartsWithTheCut) {
   h.timers.set_preset(TimerRitardoAcqua.number, 1.0);
   for (bool medium_first : {false, true}) {
     SCOPED_TRACE(medium_first);
-    set("AvvioConSecondoMezzo", medium_first);
+    h.set(V838, medium_first ? 2.0 : 0.0);  // the screens keep the option from it
     cycle_function(50);
     h.scan();
     ASSERT_TRUE(on(TaglioWaterJet));

@@ -25,12 +25,14 @@ struct Type2 : Pumps {
     h.function_a(70);
     h.scan();
     put(TestaWj1Attiva, true);
-    const double avvio[] = {0.03, 0.02, 0.01}, arresto[] = {0.04, 0.0, 0.02};
-    const Timer ta[] = {TimerRitardoAvvio1, TimerRitardoAvvio2, TimerRitardoAvvio3};
-    const Timer tb[] = {TimerRitardoArresto1, TimerRitardoArresto2, TimerRitardoArresto3};
+    // The delays in milliseconds: the screens reload the six presets from
+    // them on every scan with technology 4 and type 2.
+    const double avvio[] = {30, 20, 10}, arresto[] = {40, 0, 20};
+    const Double va[] = {RitardoAvvio1Wj, RitardoAvvio2Wj, RitardoAvvio3Wj};
+    const Double vb[] = {RitardoArresto1Wj, RitardoArresto2Wj, RitardoArresto3Wj};
     for (int k = 0; k < 3; ++k) {
-      h.timers.set_preset(ta[k].number, avvio[k]);
-      h.timers.set_preset(tb[k].number, arresto[k]);
+      h.set(va[k], avvio[k]);
+      h.set(vb[k], arresto[k]);
     }
     cnc_moving(true);  // in cycle, automatic: the axes task lets the cut run
     h.scan();

@@ -311,9 +311,7 @@ TEST(Numeric, TruncationHasOneResultForEveryDouble) {
 
 TEST(Numeric, DivisionNeverTraps) {
   EXPECT_EQ(div_i32(7, 0), 0);
-  EXPECT_EQ(mod_i32(7, 0), 0);
   EXPECT_EQ(div_i32(INT32_MIN, -1), INT32_MIN);
-  EXPECT_EQ(mod_i32(INT32_MIN, -1), 0);
   EXPECT_EQ(div_i32(-7, 2), -3);
   EXPECT_EQ(div_u32(7, 0), 0u);
 }

@@ -117,9 +117,9 @@ TEST_F(Internal, RecordByValueReachesTheHostAsACopy) {
   plc::CeboraHQC_SetTxData(2, tx);
   tx.bytes[0] = 99;
   ASSERT_EQ(h.calls().size(), 1u);
-  const host::Arg& a = h.calls()[0].args[1];
-  ASSERT_EQ(a.bytes.size(), 24u);
-  for (int i = 0; i < 24; ++i) EXPECT_EQ(a.bytes[i], i + 1);
+  const std::span<const uint8_t> a = h.calls()[0].bytes(1);
+  ASSERT_EQ(a.size(), 24u);
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(a[i], i + 1);
 }
 
 TEST_F(Internal, DoubleResultsAndTextArguments) {
@@ -129,6 +129,40 @@ TEST_F(Internal, DoubleResultsAndTextArguments) {
   EXPECT_STREQ(plc::get_path_root_cnc(), "D:\\kelvo.cnc");
   plc::WrASWCSstr(3, "text");
   EXPECT_EQ(h.calls().back().text(1), "text");
+}
+
+// The call log keeps each call's texts and what its service saw while it
+// grows over many blocks of records and of bytes, each call where it was
+// recorded; clearing it keeps its room, and the calls after it read their own
+// texts.
+TEST_F(Internal, TheCallLogKeepsEveryCallsTextsAndSightsWhileItGrows) {
+  const auto text_of = [](int k) { return std::string(static_cast<size_t>(k * 37 % 1100), static_cast<char>('a' + k % 26)); };
+  const auto record = [&](int calls) {
+    for (int k = 0; k < calls; ++k) {
+      plc::WrASWCSstr(static_cast<unsigned short>(k), text_of(k).c_str());
+      plc::Joystick();
+    }
+  };
+  record(1500);
+  const host::Call* first = &h.calls()[0];
+  const std::string sight = h.calls()[1].str();
+  ASSERT_EQ(h.calls().size(), 3000u);
+  for (int k = 0; k < 1500; ++k) {
+    const host::Call& w = h.calls()[2 * k];
+    ASSERT_EQ(w.i(0), k);
+    ASSERT_EQ(w.text(1), text_of(k).substr(0, 1024)) << "call " << k;
+    const host::Call& j = h.calls()[2 * k + 1];
+    ASSERT_EQ(j.seen().size(), 6u) << "call " << k;
+    ASSERT_STREQ(j.seen()[0].field, "ParametroJoystick1");
+    ASSERT_EQ(j.str(), sight);
+  }
+  EXPECT_EQ(&h.calls()[0], first) << "a call stays where it was recorded";
+  h.clear_calls();
+  plc::WrASWCSstr(7, "after");
+  EXPECT_EQ(&h.calls()[0], first) << "the room is kept";
+  EXPECT_EQ(h.calls()[0].str(), "WrASWCSstr(7, \"after\")");
+  EXPECT_EQ(h.calls()[0].text(0), "") << "not a text";
+  EXPECT_TRUE(h.calls()[0].bytes(1).empty()) << "not a record";
 }
 
 TEST(SlotTable, EverySlotHasItsPlaceAnd306NoName) {

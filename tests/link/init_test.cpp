@@ -249,6 +249,9 @@ TEST(DefaultTechnology, IsTheFirstProcessFittedWhenNoneIsActive) {
 // holding n + 0.25.
 TEST_F(Plc, EveryTimerOfThePlcBankButSeventyNineGetsItsPreset) {
   for (uint32_t n = 0; n < kVars; ++n) h.set_var(static_cast<int>(n), n + 0.25);
+  // The production log off: enabled, it loads timers 80 and 81 again on
+  // every scan, after the init presets.
+  h.set_var(1420, 0.0);
   h.set(plc::DefaultsWritten, true);
   h.set(plc::TempoPostTaglioOssi, 27.5);
   h.set(plc::TempoPompaInattiva, uint16_t{65535});

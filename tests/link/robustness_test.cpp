@@ -1,8 +1,9 @@
-// Whatever the shared memory holds, a scan runs to its end, stays inside the
-// structures and does nothing undefined. This program and the host in it are
-// built with the address and undefined-behaviour sanitizers; it loads the
-// library built with them too (and the built one, which the guards watch):
-// the first report of either sanitizer ends the program.
+// Whatever the shared memory holds and the host answers, a scan runs to its
+// end, stays inside the structures and does nothing undefined. This program
+// and the host in it are built with the address and undefined-behaviour
+// sanitizers; it loads the library built with them too (and the built one,
+// which the guards watch): the first report of either sanitizer ends the
+// program.
 //
 // PLC_ROBUSTNESS_ROUNDS sets the number of rounds of random content for each
 // library and layout (a quick run unless set), PLC_ROBUSTNESS_SEED the seed.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "field_registry.h"
+#include "function_table.h"
 #include "host.h"
 
 namespace {
@@ -73,6 +75,13 @@ class RandomContent {
   }
 
   double any_double() { return special(); }
+  uint64_t any() { return rng_(); }
+  // A result a service might answer: success, the failures and busy answers
+  // the tasks know, an edge of its width, or anything.
+  int64_t any_result() {
+    static const int64_t kResults[] = {0, 0, 1, -1, 2, 3, -2, 32767, -32768, 65535, 2147483647};
+    return below(4) == 0 ? static_cast<int64_t>(static_cast<int32_t>(rng_())) : kResults[below(std::size(kResults))];
+  }
   // The bevel head's services: any origin result, count of solutions and
   // corrections, computation results and values, list results and delays.
   void vary(host::BevelHead& b) {
@@ -140,6 +149,154 @@ class RandomContent {
   std::mt19937_64 rng_;
 };
 
+// The host's answers: in one round of two, random results (failures, busy
+// answers, edges of their width) for some of the services, odd values where
+// a service writes its output (doubles that are no number or huge, words at
+// their edges, records of random bytes, texts that fill their whole buffer
+// with no terminator), and the host's own settings at odd values: the file
+// services refusing or failing, drive information, travel limits, the CoE
+// transfers. The library's number buffers for _dtoa hold 64 characters.
+struct Output {
+  const char* service;
+  enum Kind { Doubles, Word, Long, Record, Text, Number, Transfer, Id } kind;
+  std::vector<size_t> args;  // the arguments it writes through
+  size_t size = 0;           // Record: its size; Text: the argument that gives the buffer's length
+};
+const Output kOutputs[] = {
+    {"qvax", Output::Doubles, {1}},
+    {"tartwt", Output::Doubles, {0}},
+    {"AngTwt", Output::Doubles, {0, 1}},
+    {"TarTwtStep1", Output::Doubles, {0, 1, 3}},
+    {"TarTwtStep2", Output::Doubles, {0, 1, 3, 4}},
+    {"TarTwt45Step1", Output::Doubles, {0, 1, 3}},
+    {"TarTwt45Step2", Output::Doubles, {0, 1, 3, 4}},
+    {"ValueFeed", Output::Doubles, {0}},
+    {"ValueTarSpeed", Output::Doubles, {0}},
+    {"ValueSpeed", Output::Doubles, {0}},
+    {"ValueAxTravelLimit", Output::Doubles, {1, 2}},
+    {"ValueAxTarTravelLimit", Output::Doubles, {1, 2}},
+    {"EL6692_ReadDouble", Output::Doubles, {2}},
+    {"XPR300_GetStatus", Output::Word, {1}},
+    {"XPR300_GetSystemInfo", Output::Word, {1}},
+    {"XPR300_GetArcVoltage", Output::Long, {1}},
+    {"GetStsCnc", Output::Long, {0, 1}},
+    {"CeboraHQC_GetRxData", Output::Record, {1}, sizeof(plc::StCeboraHQCRxData)},
+    {"GetAxisInfo", Output::Record, {1}, sizeof(plc::StCncAxisInfo)},
+    {"IOPLCGetRecord", Output::Text, {0}, 1},
+    {"RdASWCSstr", Output::Text, {1}, 2},
+    {"_dtoa", Output::Number, {3}},
+    {"ECAT_Read", Output::Transfer, {0}},
+    {"ECAT_Write", Output::Id, {0}},
+};
+
+class HostAnswers {
+ public:
+  explicit HostAnswers(RandomContent& content) : content_(content) {}
+
+  void vary(host::Host& h) {
+    for (const std::string& name : programmed_) h.on(name, {});  // the built-in answer again
+    programmed_.clear();
+    settings(h);
+    if (content_.below(2)) return;
+    for (const Output& o : kOutputs)
+      if (content_.below(3) == 0) program(h, o.service, [this, &o](const host::Call& c) { return write(o, c); });
+    // Any service answering a random result, writing nothing (services that
+    // answer a pointer keep their own).
+    for (int slot = 0; slot < plc::kSlotCount; ++slot) {
+      const std::string name = host::slot_name(slot);
+      if (!host::is_service(slot) || content_.below(12) != 0 || name == "_dtoa" || name == "itoa" ||
+          name == "get_path_root_cnc")
+        continue;
+      program(h, name, [this](const host::Call&) { return result(); });
+    }
+  }
+
+ private:
+  template <class F>
+  void program(host::Host& h, const std::string& name, F f) {
+    h.on(name, f);
+    programmed_.push_back(name);
+  }
+
+  host::Reply result() {
+    const int64_t r = content_.any_result();
+    return host::Reply{r, content_.below(2) ? static_cast<double>(r) : content_.any_double(), nullptr};
+  }
+
+  // Random bytes at a place, n of them.
+  void bytes(const void* place, size_t n) {
+    if (!place) return;
+    auto* p = static_cast<uint8_t*>(const_cast<void*>(place));
+    for (size_t k = 0; k < n; ++k) p[k] = static_cast<uint8_t>(content_.any());
+  }
+  // A text of up to n characters at a place: a number, one that is not, or
+  // one that fills it whole with no terminator.
+  void text(const void* place, size_t n) {
+    if (!place || n == 0) return;
+    auto* p = static_cast<char*>(const_cast<void*>(place));
+    static const char kChars[] = "0123456789+-. eE,nai";
+    const size_t len = content_.below(3) == 0 ? n : content_.below(static_cast<uint32_t>(n));
+    for (size_t k = 0; k < len; ++k) p[k] = kChars[content_.below(sizeof kChars - 1)];
+    if (len < n) p[len] = 0;
+  }
+
+  host::Reply write(const Output& o, const host::Call& c) {
+    host::Reply r = result();
+    for (size_t a : o.args) {
+      const void* place = c.p(a);
+      switch (o.kind) {
+        case Output::Doubles: host::store_double(place, content_.any_double()); break;
+        case Output::Word: bytes(place, 2); break;
+        case Output::Long: bytes(place, 4); break;
+        case Output::Record: bytes(place, o.size); break;
+        case Output::Text: text(place, static_cast<size_t>(c.i(o.size))); break;
+        case Output::Number:
+          text(place, 64);
+          r.p = place;  // _dtoa answers its buffer
+          break;
+        case Output::Transfer:
+          bytes(place, 2);
+          bytes(c.p(6), static_cast<size_t>(c.i(5)));  // the data, as long as the size it was given
+          break;
+        case Output::Id: bytes(place, 2); break;
+      }
+    }
+    return r;
+  }
+
+  void settings(host::Host& h) {
+    RandomContent& r = content_;
+    h.files.refuse.reset();
+    if (r.below(8) == 0) h.files.refuse = static_cast<int16_t>(r.any_result());
+    h.files.result.reset();
+    if (r.below(4) == 0) h.files.result = static_cast<int16_t>(r.any_result());
+    h.files.busy_scans = static_cast<int>(r.below(4));
+    h.files.busy_from_next_scan = r.below(4) == 0;
+    h.files.records_unterminated = r.below(2) == 0;
+    h.files.failed_writes_write_nothing = r.below(2) == 0;
+    const std::string roots[] = {"C:\\CNC", "", std::string(300, 'R')};
+    h.files.root_path = roots[r.below(3)];
+    for (host::Drives::Info& i : h.drives.info)
+      i = {static_cast<int16_t>(r.below(2) ? r.any_result() : -1), static_cast<int16_t>(r.any()),
+           static_cast<int16_t>(r.any()), r.below(4) != 0};
+    h.axes.travel.clear();
+    h.axes.calibrated.clear();
+    for (int a = 0; a < 15; ++a) {
+      if (r.below(2)) h.axes.travel[a] = {r.any_double(), r.any_double()};
+      if (r.below(2)) h.axes.calibrated[a] = {r.any_double(), r.any_double()};
+    }
+    h.axes.limit_result = static_cast<int16_t>(r.below(2) ? 0 : r.any_result());
+    h.power_sources.latency = static_cast<int>(r.below(3));
+    h.power_sources.fail = static_cast<int>(r.below(3));
+    h.power_sources.never = r.below(8) == 0;
+    h.power_sources.sticky = r.below(4) == 0;
+    h.power_sources.release_refusals = static_cast<int>(r.below(3));
+  }
+
+  RandomContent& content_;
+  std::vector<std::string> programmed_;
+};
+
 struct Library {
   const char* name;
   const char* path;  // empty: the built library
@@ -184,10 +341,12 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
   const uint64_t seed = setting("PLC_ROBUSTNESS_SEED", 20220426);
   const uint64_t rounds = setting("PLC_ROBUSTNESS_ROUNDS", kQuickRounds);
   RandomContent content(seed);
+  HostAnswers answers(content);
   for (uint64_t round = 0; round < rounds; ++round) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     content.fill(h.shm());
     content.vary(h.vars);
+    answers.vary(h);
     content.vary(h.bevel);
     // What the host itself writes before each scan is random too: the scan
     // period it reports, the CNC's overrides, its event channels.
@@ -398,6 +557,38 @@ const Steering kSteering[] = {
     {"ModoAzzeramento", {0, 1}},
     {"ModoServizio", {0, 1}},
     {"AbilitaSelfTeach", {0.0, 1.0}},
+    // The milling, technology-7 and ignition windows, the torch counters,
+    // windows 30, 28 and 29 and the bevel window: every code, the windows
+    // open, ignition values, times, counts and limits that are no number,
+    // infinite or huge, the bevel modes and the grid sizes.
+    {"ComandoHmi", {-2501, -2502, -3101, -3102, -2601, -2602, -2603, -2604, -2605, -3001, -3002, -3003, -2801,
+                    -2901, -2902, -3701, -3702, -3703, -3704, -3705, -3711, -3713, -3714, -3715, -3716, -3717}},
+    {"PaginaHmi", {32, 32, 2}},
+    {"FinestreAperte1.28", {1, 0}},
+    {"FinestreAperte2.5", {1, 0}},
+    {"FinestreAperte1.29", {1, 0}},
+    {"FinestreAperte2.12", {1, 0}},
+    {"DATI_PLC+0x4cc0:d", {5, -std::numeric_limits<double>::infinity(), kNaN, 1e300}},
+    {"DATI_PLC+0x4cc8:d", {0.1, -1, kNaN, std::numeric_limits<double>::infinity()}},
+    {"SecondPulse", {1, 0}},
+    {"TorciaOn1", {1, 0}},
+    {"AvvioTorcia2", {1, 0}},
+    {"TempoTorciaAccesa1", {0.59, 2.59, -0.3, kNaN, std::numeric_limits<double>::infinity(), 1e300, 3e7, -2e7}},
+    {"TempoTorciaAccesa2", {1.59, kNaN, -1e300}},
+    {"AccensioniTorciaHmi1", {0, 99, kNaN, std::numeric_limits<double>::infinity()}},
+    {"LimiteAccensioniTorcia1", {0, 100, -1, kNaN}},
+    {"AccensioniTensione1", {99, kNaN, 1e308}},
+    {"LimiteAccensioniTensione1", {0, 100, kNaN}},
+    {"AccensioniTensione2", {-std::numeric_limits<double>::infinity(), 5}},
+    {"LimiteAccensioniTensione2", {0, -1, kNaN}},
+    {"SelettoreBevel", {1, 1, 0}},
+    {"ModoBevel", {0, 1, 2, 3, -1}},
+    {"DATI_PLC+0x4af8:d", {1, 2, 3, 4, kNaN}},
+    {"V[5749]", {59, 60, kNaN, 1e300}},
+    {"V[5750]", {100, std::numeric_limits<double>::infinity(), -1}},
+    {"V[5091]", {0, kNaN, -std::numeric_limits<double>::infinity(), 5}},
+    {"PassoCaricamentoCutDb", {40, 0}},
+    {"RichiesteCncB", {0x400, 0}},
     // The waterjet head of type 1: its functions, steps, divisors and paths.
     {"CodiceFunzione", {22, 23, 36, 50, 54, 55, 56, 57, 2, 70, 71}},
     {"ParametroFunzione", {1, 2, -1}},
@@ -603,6 +794,93 @@ const Steering kSteering[] = {
     {"CodiceFunzioneEstesa", {1075, 1175, 1076, 1176, 1085, 1185, 1086, 1186, 1301, 1302, 1002}},
     {"ModoCarrelli1Ingressi", {1, 0}},
     {"ModoCarrelli2Ingressi", {1, 0}},
+    // The retrace, handwheel and set-up windows of the screens: their codes
+    // (1802 positive) with the windows open, the retrace armed or running,
+    // the key-0x9b sequence at any step, handwheel steps and divisors that
+    // give no step or a huge one, the held keys and joystick bits, the
+    // limit, range and zone of window 13 that are no number or out of range,
+    // the technology of the sets, the carriages' second group.
+    {"ComandoHmi", {-1301, -1302, -1303, -1401, -1402, -1501, -1502, -1503, -1504, -1701, -1702, -1703, -1704,
+                    -1705, -1706, -1801, 1802, -1802, -2001, -2002, -2004, -2006, -2007, -2009, -2011, kNaN}},
+    {"FinestreAperte1.9", {0, 1}},
+    {"FinestreAperte1.18", {0, 1, 1}},
+    {"FinestreAperte1.19", {0, 1, 1}},
+    {"FinestreAperte1.21", {0, 1, 1}},
+    {"FinestreAperte1.24", {0, 1}},
+    {"RetraceSchermoAttivo", {0, 1, 1}},
+    {"RichiestaRetrace3", {0, 1}},
+    {"ImpulsoRetrace2", {0, 1}},
+    {"ImpulsoRetrace3", {0, 1}},
+    {"TastoCncB3", {0, 1}},
+    {"StatoProgrammaSalvato", {0, 1}},
+    {"ModoCnc56", {0, 1, 1}},
+    {"PassoVolantinoVirtuale", {0.005, -0.001, 70.0, kNaN, 1e308, -1e308}},
+    {"DivisoreVolantino", {0, 1, 3, 255}},
+    {"TastoPremuto", {301, 302, 303, 304, -1, 301.5}},
+    {"ModoJoystick", {0.0, 1.0, kNaN}},
+    {"DirezioniJoystick", {0, 0x1, 0x303, 0xffff}},
+    {"VolantinoVirtuale1", {0, 32767, -32768}},
+    {"PassoRichiestaMdi", {0, 10, 15, 20, 30, 77}},
+    {"DATI_PLC+0x4ba0:d", {3000.0, -5.0, 1e308, -1e308, kNaN}},
+    {"DATI_PLC+0x4ac0:d", {1.0, 2.0, 3.0, 4.0, kNaN, 1e300}},
+    {"ParametroPistaB", {500.0, 20000.0, kNaN, -1e308}},
+    {"SceltaUtensili.8", {0, 1}},
+    {"DATI_PLC+0x4bb8:d", {1.0, kNaN, 1e308}},
+    {"TecnologiaAttiva", {0, 1, 5, 6, 7, 8, -1}},
+    {"PresenzaCarrelli2", {0.0, 1.0, kNaN}},
+    // The parameter windows and the pump start window: each window open and
+    // its codes, the technologies and types they test, fields and delays
+    // that are no number, out of range or huge, the rows of the orders.
+    {"FinestreAperte1", {0.0, 67108864.0, 134217728.0, 1073741824.0, kNaN}},
+    {"FinestreAperte2", {0.0, 1024.0, 64.0, -1.0}},
+    {"FinestreAperte3", {0.0, 1.0, 4.0, 16.0, 32.0, 255.0, kNaN}},
+    {"ComandoHmi", {-2201, -2202, -2301, -2302, -2401, -2402, -2403, -2404, -2405, -3401, -3402, -3403, -3501,
+                    -3502, -3503, -2701, -3601, -3602, -3603, -3611, -3612, -3613}},
+    {"TecnologiaAttiva", {1, 2, 3, 4, 6}},
+    {"TipoWaterJet", {1.0, 2.0, kNaN}},
+    {"DATI_PLC+0x4ad0:d", {5.0, 3.0, kNaN}},
+    {"DATI_PLC+0x4ad8:d", {0.0, 1.0, 2.0, kNaN}},
+    {"DATI_PLC+0x4d68:d", {30.0, -1.0, 65536.0, kNaN, 1e308}},
+    {"DATI_PLC+0x4d70:d", {0.5, -0.5, kNaN, 1e308}},
+    {"DATI_PLC+0x4e80:d", {1.0, 6.0, 7.0, 0.0, -1.0, kNaN, 1e300}},
+    {"DATI_PLC+0x4e88:d", {1.0, 6.9, kNaN, -1e300}},
+    {"RitardoAvvio1Wj", {500.0, -1.0, kNaN, 1e308}},
+    {"TempoAvvioPompa1", {3.0, -1.0, 70000.0, kNaN, 1e308}},
+    {"TempoAvvioPompa2", {2.0, kNaN, -1e308}},
+    {"RitardoAvvioPompa1", {0, 1, -32768, 32767}},
+    {"AvvioPompa1", {0, 1}},
+    {"AvvioPompa2", {0, 1}},
+    {"PompaOn", {0, 1}},
+    {"FondoScalaTrasduttorePompa1", {0.0, 400.0, kNaN}},
+    {"SecondPulse", {0, 1}},
+    // The saving and restoring of the variable set and the production log:
+    // every step and one they do not name, the triggers, the first start,
+    // the log enabled with durations that are no number, the CNC alarm word
+    // and codes at the filter's edges, the comment channel.
+    {"PassoSalvaVariabili", {0, 10, 20, 100, 55}},
+    {"PassoRipristinoVariabili", {0, 10, 20, 100, 7}},
+    {"AllarmeSalvataggioVariabili", {0, 0, 1}},
+    {"AllarmeRipristinoVariabili", {0, 0, 1}},
+    {"OffsetAltezzaWj", {0.0, 2.0, 2.00005, kNaN, 1e308}},
+    {"RipristinoAllAvvio", {1.0, 0.0, kNaN}},
+    {"SensoreCalibrato1", {0, 1}},
+    {"SensoreCalibrato2", {0, 1}},
+    {"RichiestaSalvataggioCalibrazione1", {1, 0}},
+    {"RichiestaSalvataggioCalibrazione2", {1, 0}},
+    {"PassoCalibrazioneBevel", {0, 10}},
+    {"PassoAttivaFile0", {0, 20}},
+    {"PassoAttivaFile1", {0, 20}},
+    {"AbilitaOpzioneF40", {1.0, 1.0, 0.0, kNaN}},
+    {"PeriodoLogProduzione", {0.0, 5.0, kNaN, -1.0, 1e308}},
+    {"RitardoStatoF40", {0.0, kNaN, -1e308}},
+    {"PassoScritturaF40", {0, 10, 15, 20, 30, 40, 50, 100, 77}},
+    {"PassoFiltroAllarmiF40", {0, 10, 20, 30, 5}},
+    {"RichiesteEventoF40", {0, 0x1fff, 0x1000, 0x8, 0xffff}},
+    {"StatoAllarmiCnc", {0x2, 0xa, 0x14, 0x1e, 0xffff}},
+    {"CodiceAllarmeCnc", {18750, 19000, 19700, -2147483648.0, 2147483647.0}},
+    {"StrobeCommento", {1, 0}},
+    {"CodiceCommento", {206}},
+    {"ParametroCommento", {2}},
     // The bevel head's calibration: every head kind, the origins at start
     // with and without the restore, the lever run and its tolerance, the
     // functions and codes of the measuring program, the step machine at each
@@ -625,14 +903,120 @@ const Steering kSteering[] = {
     {"OffsetAltezzaWj", {0.5, kNaN, 1e308}},
 };
 
-void steer(host::SharedArea& shm, RandomContent& content) {
+// Before a scan: each row of the table, three times in four, but for the
+// fields a run leaves to the library and the host.
+void steer(host::SharedArea& shm, RandomContent& content, const std::vector<std::string>& leave = {}) {
   for (const Steering& s : kSteering) {
     if (content.below(4) == 0) continue;
+    if (std::find(leave.begin(), leave.end(), s.field) != leave.end()) continue;
     const std::optional<host::FieldRef> f = host::find_field(s.field);
     ASSERT_TRUE(f.has_value()) << s.field;
     f->write(shm, s.values[content.below(static_cast<uint32_t>(s.values.size()))]);
   }
 }
+
+// A state that several fields make only together, held over a run of
+// scans: the `hold` rows before every scan of the run (after the steering,
+// so that they win), the `start` rows on its first scan only; meanwhile the
+// steering leaves the `leave` fields alone, so that a sequence goes on
+// through its steps by itself, with the host's answers.
+struct SteeredRun {
+  const char* what;
+  std::vector<Steering> hold, start;
+  std::vector<std::string> leave;
+  int scans;
+};
+const SteeredRun kRuns[] = {
+    // An oxy-fuel cut under way: the machine on, the technology, the cut in
+    // cycle with the CNC moving, no reset; the sequence from any of its
+    // steps, the keys, the CNC's signal and the igniter now and then.
+    {"an oxy-fuel cut",
+     {{"TipoOssi", {1.0, 2.0, 3.0}},
+      {"TecnologiaAttiva", {3}},
+      {"TimerDone[TimerMacchinaAccesa]", {1}},
+      {"ResetCnc", {0}},
+      {"TaglioOn", {1}},
+      {"CicloAttivo", {1}},
+      {"ModoAutomatico", {1}},
+      {"CncInHold", {0}},
+      {"ModoCnc56", {0}},
+      {"TorciaSenzaConsenso", {0}},
+      {"TimerOffDelay[TimerCncFermo]", {0}},
+      {"StrobeFunzione", {0, 0, 0, 1}},
+      {"TastoReset", {0, 0, 0, 0, 1}},
+      {"TastoStart", {0, 0, 0, 0, 1}},
+      {"SegnaleCnc02", {0, 0, 1}},
+      {"UscitaAccensioneOssi", {0, 0, 1}},
+      {"StazioniConAccensione", {0, 1}},
+      {"StazioniConControlloAltezza", {0, 1}}},
+     {{"PassoOxy", {0, 0, 10, 20, 30, 31, 40}},
+      {"MemTaglioOssiAttivo", {0, 1}},
+      {"RichiestaOssigenoTaglio", {0, 0, 1}},
+      {"AccensioneConfermata", {0, 1}},
+      {"TempoPreriscaldoOssi", {0.03, 0.0, kNaN, 1e308, -1.0}},
+      {"TempoSfondamentoOssi", {0.03, 0.0, kNaN, 1e308}}},
+     {"PassoOxy", "TaglioOssiAttivo", "CncFermo", "MacchinaAccesa"},
+     12},
+    // The first point of a compensation grid: the head of a table line by
+    // line (its head line, the two # lines and the A line between them),
+    // grids that fit and column positions that cannot be written, the
+    // file services' handshake left to the host.
+    {"the head of the compensation tables",
+     {{"AbilitaCorrezioneAssi", {1.0}},
+      {"AxisCorrectionRun", {1}},
+      {"IngressoMacchinaAccesa", {1}},
+      {"ResetCnc", {0}},
+      {"PuntiGrigliaCorA", {2.0, 3.0, 128.0}},
+      {"PuntiGrigliaCorB", {1.0, 2.0}},
+      {"IndiceGrigliaA", {0.0}},
+      {"IndiceGrigliaB", {0.0}}},
+     {{"PassoSaveCor", {10, 20, 30, 35}},
+      {"InizioGrigliaCor", {0.0, -50.5, 1e11, kNaN}},
+      {"PassoGrigliaCor", {10.0, 0.001, -1e10, kNaN}},
+      {"QuotaRigaCor", {50.0, 100.0, kNaN}},
+      {"ErroreCorX", {0.001, -0.0, 1e300}}},
+     {"PassoSaveCor", "IoplcOccupato", "EsitoIoplc", "PuntiGrigliaCorA", "PuntiGrigliaCorB", "IndiceGrigliaA",
+      "IndiceGrigliaB"},
+     24},
+    // A bevel calibration at 90 or 45 degrees under way: the axes homed, no
+    // reset, started by function 193 or from any of its steps, the steps and
+    // the system variables left to the library and the host's answers.
+    {"a bevel calibration",
+     {{"TipoCalibrazioneBevel", {2.0, 3.0}},
+      {"AsseAzzerato0", {1}},
+      {"AsseAzzerato1", {1}},
+      {"AsseAzzerato2", {1}},
+      {"ResetCnc", {0}},
+      {"CicloAttivo", {1}}},
+     {{"PassoCalibrazioneBevel", {0, 10, 20, 30, 40, 45, 50}},
+      {"StrobeFunzione", {1}},
+      {"CodiceFunzione", {193}},
+      {"AllarmeCalibrazioneBevel", {0}}},
+     {"PassoCalibrazioneBevel", "CalibrazioneInCorso", "StrobeFunzione", "CodiceFunzione", "AllarmeCalibrazioneBevel"},
+     10},
+};
+
+void write_rows(host::SharedArea& shm, RandomContent& content, const std::vector<Steering>& rows) {
+  for (const Steering& s : rows) {
+    const std::optional<host::FieldRef> f = host::find_field(s.field);
+    ASSERT_TRUE(f.has_value()) << s.field;
+    f->write(shm, s.values[content.below(static_cast<uint32_t>(s.values.size()))]);
+  }
+}
+
+// How far the runs went: scans of an oxy-fuel run that ended outside step
+// 0, and the compensation tables' head lines 1 and 3 (#) and 2 (A) written.
+struct Reached {
+  long oxy_scans = 0, oxy_steps = 0, hash_lines = 0, a_lines = 0;
+  void count_head_lines(const host::Host& h) {
+    for (const host::Call& c : h.calls()) {
+      if (std::string_view(c.name) != "IOPLCWriteFile" || c.i(1) != 3) continue;
+      const std::string_view t = c.text_view(2);
+      hash_lines += t == "#\r\n";
+      a_lines += t.starts_with("A ");
+    }
+  }
+};
 
 TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
   host::Host h(options());
@@ -640,9 +1024,15 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
   const uint64_t seed = setting("PLC_ROBUSTNESS_SEED", 20220426) + 1;
   const uint64_t rounds = setting("PLC_ROBUSTNESS_ROUNDS", kQuickRounds);
   RandomContent content(seed);
+  HostAnswers answers(content);
+  const host::FieldRef passo_oxy = host::find_field("PassoOxy").value();
+  Reached reached;
   for (uint64_t round = 0; round < rounds; ++round) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
     content.fill(h.shm());
+    answers.vary(h);
+    // One round in three is a run of scans in a state of kRuns.
+    const SteeredRun* run = content.below(3) == 0 ? &kRuns[content.below(std::size(kRuns))] : nullptr;
     // The scan period the host reports: its own, or any double (the timed
     // phases of the steered sequences count with it).
     h.scan_period.reported.reset();
@@ -651,8 +1041,14 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
       ASSERT_EQ(h.bind(), 1);
     }
     content.vary(h.bevel);
-    for (int s = 0; s < 4; ++s) {
-      steer(h.shm(), content);
+    for (int s = 0; s < (run ? run->scans : 4); ++s) {
+      if (run) {
+        steer(h.shm(), content, run->leave);
+        write_rows(h.shm(), content, run->hold);
+        if (s == 0) write_rows(h.shm(), content, run->start);
+      } else {
+        steer(h.shm(), content);
+      }
       // The cut database's console: any status, record and error words (the
       // interface types that have branches of their own more often), any
       // record fields.
@@ -671,9 +1067,34 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
       if (content.below(2) == 0)
         h.cnc_key(static_cast<int16_t>(content.below(2) ? -145 - static_cast<int>(content.below(265))
                                                          : static_cast<int>(content.below(65536))));
+      // The variable sets and the HMI texts: any answers, operations that
+      // end well, fail or never end, program names and CNC roots of any
+      // length, any date.
+      {
+        const int16_t answers[] = {2, 3, 0, -1, 1, static_cast<int16_t>(content.below(65536))};
+        h.var_sets.save_results = {answers[content.below(6)]};
+        h.var_sets.load_results = {answers[content.below(6)]};
+        h.var_sets.csv_results = {answers[content.below(6)]};
+        h.var_sets.silent = content.below(8) == 0;
+        h.var_sets.status_never = content.below(8) == 0;
+        h.var_sets.status_scans = static_cast<int>(content.below(4));
+        h.var_sets.status_result = content.below(2) ? 1 : -static_cast<int32_t>(content.below(100000));
+        h.hmi.program.assign(content.below(600), 'P');
+        h.files.root_path = content.below(8) == 0 ? std::string(content.below(600), 'R') : std::string("C:\\CNC");
+        if (content.below(16) == 0) h.clock.set_calendar(static_cast<int64_t>(content.below(0xffffffffu)));
+      }
       ASSERT_EQ(h.scan(), 0);
+      if (run == &kRuns[0]) reached.oxy_scans++, reached.oxy_steps += passo_oxy.read(h.shm()) != 0;
     }
+    reached.count_head_lines(h);
     ASSERT_NO_FATAL_FAILURE(end_round(h));
+  }
+  // The runs reach what random content alone does not (checked on runs of
+  // the quick length or longer).
+  if (rounds >= kQuickRounds) {
+    EXPECT_GT(4 * reached.oxy_steps, reached.oxy_scans) << "the oxy-fuel sequence stays at rest";
+    EXPECT_GT(reached.hash_lines, 0) << "no # line of a table's head";
+    EXPECT_GT(reached.a_lines, 0) << "no A line of a table's head";
   }
 }
 

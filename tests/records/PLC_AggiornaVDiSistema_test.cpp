@@ -10,9 +10,9 @@ namespace {
 
 using Key = host::Variables::Key;
 
-struct SystemVariables : Bevel {
+struct SystemVariables : BevelTasks {
   void SetUp() override {
-    Bevel::SetUp();
+    BevelTasks::SetUp();
     h.bevel.list = {1.5, 2.5, 3.5, 4.5, 10.0, 6, 7, 8, 9, 10};
     h.set_var(1332, 0.25);
     h.clear_calls();

@@ -7,9 +7,9 @@ namespace {
 
 using Angles = host::BevelHead::Angles;
 
-struct Lever : Bevel {
+struct Lever : BevelTasks {
   void SetUp() override {
-    Bevel::SetUp();
+    BevelTasks::SetUp();
     kind(1.0);
     h.set_var(5686, 5.0);   // tolerance
     h.set_var(5718, 30.0);  // the two measured angles

@@ -29,9 +29,9 @@ const char* const kLista[10] = {"ListaParametriBevel0", "ListaParametriBevel1", 
                                 "ListaParametriBevel6", "ListaParametriBevel7", "ListaParametriBevel8",
                                 "ListaParametriBevel9"};
 
-struct Calibration : Bevel, ::testing::WithParamInterface<Kind> {
+struct Calibration : BevelTasks, ::testing::WithParamInterface<Kind> {
   void SetUp() override {
-    Bevel::SetUp();
+    BevelTasks::SetUp();
     const Kind& k = GetParam();
     // The measurements of the two steps: differences 10, 20, 30 and 40, 50, 60.
     const std::pair<int, double> v[] = {

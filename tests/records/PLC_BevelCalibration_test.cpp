@@ -7,7 +7,7 @@ namespace {
 
 // The head kind chooses the procedure; any kind but zero runs the common
 // part and clears the screens' start; zero runs nothing and leaves it.
-TEST_F(Bevel, TheHeadKindChoosesWhatRuns) {
+TEST_F(BevelTasks, TheHeadKindChoosesWhatRuns) {
   struct Row {
     double kind;
     const char* procedure;  // the service its procedure calls first, or none
@@ -37,7 +37,7 @@ TEST_F(Bevel, TheHeadKindChoosesWhatRuns) {
 
 // The common part, the procedure and then the system variables, in the scan
 // of the axes task.
-TEST_F(Bevel, TheCommonPartTheProcedureAndTheSystemVariablesRunInThatOrder) {
+TEST_F(BevelTasks, TheCommonPartTheProcedureAndTheSystemVariablesRunInThatOrder) {
   kind(1.0);
   h.set_var(5720, 1.0);
   set("CalibrazioneLeveAttiva", 1);
@@ -47,9 +47,9 @@ TEST_F(Bevel, TheCommonPartTheProcedureAndTheSystemVariablesRunInThatOrder) {
             (std::vector<std::string>{"AxOrgm", "AxOrgm", "AngTwt", "tartwt"}));
 }
 
-struct Origins : Bevel {
+struct Origins : BevelTasks {
   void SetUp() override {
-    Bevel::SetUp();
+    BevelTasks::SetUp();
     kind(2.0);
     h.set_var(5726, 12.5);
     h.set_var(5727, -7.25);
@@ -126,7 +126,7 @@ TEST_F(Origins, FollowTheRestoreAtStart) {
   EXPECT_EQ(h.count("AxOrgm"), 2u);
 }
 
-TEST_F(Bevel, ThePhasesLastFromTheirCodeTo2000OrAReset) {
+TEST_F(BevelTasks, ThePhasesLastFromTheirCodeTo2000OrAReset) {
   kind(2.0);
   const char* fasi[] = {"FaseCalibrazioneBevel1", "FaseCalibrazioneBevel2", "FaseCalibrazioneBevel3",
                         "FaseCalibrazioneBevel4"};
@@ -148,7 +148,7 @@ TEST_F(Bevel, ThePhasesLastFromTheirCodeTo2000OrAReset) {
   EXPECT_EQ(field("FaseCalibrazioneBevel2"), 0);
 }
 
-TEST_F(Bevel, TheProbeChosenDrivesItsOutput) {
+TEST_F(BevelTasks, TheProbeChosenDrivesItsOutput) {
   kind(3.0);
   struct Row {
     const char* what;
@@ -184,7 +184,7 @@ TEST_F(Bevel, TheProbeChosenDrivesItsOutput) {
   EXPECT_EQ(field("UscitaSondaBevel2"), 1);
 }
 
-TEST_F(Bevel, TheProbeContactsReachTheCnc) {
+TEST_F(BevelTasks, TheProbeContactsReachTheCnc) {
   kind(1.0);
   for (int contacts = 0; contacts < 4; ++contacts) {
     set("SondaBevel1", contacts & 1);

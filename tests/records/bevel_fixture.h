@@ -14,7 +14,7 @@
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Bevel : Plc {
+struct BevelTasks : Plc {
   void SetUp() override {
     Plc::SetUp();
     h.scans(2);

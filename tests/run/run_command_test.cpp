@@ -62,7 +62,8 @@ constexpr const char* kCncUsage =
     "fail N / coe never / coe normal / coe release-refuse N / coe sticky / coe afresh / user-double N V; cnc hqc xpr "
     "NODE fit / xpr NODE status V / xpr NODE info V / xpr NODE arc V / xpr NODE fail SERVICE RESULT / xpr NODE result "
     "COMMAND SUBINDEX V / xpr refresh 0|1 / xpr command N; cnc peer status MASK / request 0|1 / limit V / sends INDEX "
-    "V / freeze / thaw / fail-reads 0|1";
+    "V / freeze / thaw / fail-reads 0|1; cnc vars save|load|csv R ... / cnc vars status after SCANS / status ends R / "
+    "status never / cnc vars silent / talks / cnc vars set NAME ...; cnc program NAME; cnc date YYYY-MM-DD HH:MM:SS";
 constexpr const char* kAxisUsage =
     "usage: axis AXIS position V / axis AXIS reference V / axis AXIS travel FIRST SECOND / "
     "axis AXIS calibrated FIRST SECOND";
@@ -213,6 +214,14 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"expect call plcrtrc four", 1, "'four' is not a number"},
       {"expect variable 4 4245", 1, "usage: expect variable CLASS NUMBER [element E] VALUE"},
       {"expect variable 1 4245 1.5", 1, "value 1.5 does not fit a CNC variable of class 1"},
+      // The host's variable sets and calendar.
+      {"cnc vars save soon", 1, "a vars step is: cnc vars save|load|csv RESULT ..., cnc vars status after SCANS,"
+                                " cnc vars status ends RESULT, cnc vars status never, cnc vars silent|talks,"
+                                " cnc vars set NAME ..."},
+      {"cnc program", 1, "usage: cnc program NAME"},
+      {"cnc vars set V[1332] Nothing", 1, "no field named 'Nothing' for the variable set"},
+      {"cnc date 2027-13-01 00:00:00", 1, "a date step is: cnc date YYYY-MM-DD HH:MM:SS (from 1970)"},
+      {"cnc date 2027-01-01 24:00", 1, "a date step is: cnc date YYYY-MM-DD HH:MM:SS (from 1970)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);

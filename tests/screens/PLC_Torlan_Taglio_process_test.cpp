@@ -211,13 +211,15 @@ TEST_F(PaginaWaterJet, ThePumpCodeStopsThePumpsOfTheActiveHeads) {
     ASSERT_EQ(field("PompaOn"), 1) << "on, through the pump frame";
     EXPECT_EQ(field("ArrestoPompa1"), !c.head1);
     EXPECT_EQ(field("ArrestoPompa2"), !c.head2);
-    // Off: the flag of an active head rises, the other keeps its value.
+    // Off: the flag of an active head rises; the page leaves the other, and
+    // the pump start window, later in the scan, holds the flag of an
+    // inactive head set.
     set("ArrestoPompa1", 0);
     set("ArrestoPompa2", 0);
     press(-101.0);
     EXPECT_EQ(field("PompaOn"), 0);
-    EXPECT_EQ(field("ArrestoPompa1"), c.head1);
-    EXPECT_EQ(field("ArrestoPompa2"), c.head2);
+    EXPECT_EQ(field("ArrestoPompa1"), 1);
+    EXPECT_EQ(field("ArrestoPompa2"), 1);
   }
 }
 

@@ -31,9 +31,14 @@ struct Servizio : Pagine {
 // Key 0 compares the whole set 1 with window 10's bit: with a higher window
 // open its lamp is lit and it can only close window 10. Kept as the screens
 // expect it.
-// Bits 1 to 8 and 11 to 14 of set 1, which other sections write on every
-// scan (bits 17 and 25 too: 33685504.0).
-constexpr double kAltreSezioni = 31230.0;
+// The bits of set 1 that other sections of the screens write on every scan
+// (manual mode, the routine windows, the panels, the calibration, retrace,
+// handwheel and ignition windows): left out of the comparison.
+constexpr uint32_t kAltreSezioni = 0x1fe | (0xfu << 11) | (1u << 17) | (1u << 20) | (1u << 22) | (1u << 25) |
+                                   (1u << 29);
+double senza_altre_sezioni(double set) {
+  return static_cast<double>(static_cast<uint32_t>(set) & ~kAltreSezioni);
+}
 
 TEST_F(Servizio, PageOneTwentyEightKeyZeroComparesTheWholeSet) {
   struct Case {
@@ -46,12 +51,9 @@ TEST_F(Servizio, PageOneTwentyEightKeyZeroComparesTheWholeSet) {
       {"open: closes", kPannello + kFinestra10, true, kPannello},
       {"the gantry window open: lit, nothing to close", kPannello + kGantry, true, kPannello + kGantry},
       {"with window 10: closes it", kPannello + kGantry + kFinestra10, true, kPannello + kGantry},
-      // From a set with low bits of other windows set, the sections after
-      // the page rewrite their own bits (manual mode, the routine windows,
-      // the panels, the calibration window): those are clear here.
-      {"a fraction below bit 15", 32767.5, false, 32767.0 + kFinestra10 - kAltreSezioni},
+      {"a fraction below bit 15", 32767.5, false, 32767.0 + kFinestra10},
       {"NaN reads as empty: opens", kNaN, false, kPannello + kFinestra10},
-      {"-1.0 reads as all bits: closes", -1.0, true, 4294967295.0 - kFinestra10 - kAltreSezioni - 33685504.0},
+      {"-1.0 reads as all bits: closes", -1.0, true, 4294967295.0 - kFinestra10},
   };
   set("ModoAzzeramento", 1);  // the gantry window stays open
   page(128.0);
@@ -60,7 +62,7 @@ TEST_F(Servizio, PageOneTwentyEightKeyZeroComparesTheWholeSet) {
     set("FinestreAperte1", c.before);
     press(-101.0);
     EXPECT_EQ(key("StatoTastiPagina", 0), c.lamp) << "the lamp of the set before the code";
-    EXPECT_EQ(field("FinestreAperte1"), c.after);
+    EXPECT_EQ(senza_altre_sezioni(field("FinestreAperte1")), senza_altre_sezioni(c.after));
   }
 }
 

@@ -22,6 +22,15 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 const plc::Bit kVarianteHmi{plc::Area::N_VISPLC, 0x6ce, 1};
+// Windows 22, 23 and 27, enabled on every scan after the page.
+constexpr double kParametri = 67108864.0 + 134217728.0 + 1073741824.0;
+
+// The windows of set 1 that the sections after the page enable on every
+// scan: 15 (bit 9), 13, 14, 16, 17, 18 (bits 18 to 22), 20 (bit 24), the
+// milling window (bit 28), the ignition window (bit 29) and window 28 (bit
+// 31).
+constexpr double kSempreAbilitate1 = (1u << 9) | (1u << 18) | (1u << 19) | (1u << 20) | (1u << 21) | (1u << 22) |
+                                     (1u << 24) | (1u << 28) | (1u << 29) | (1u << 31);
 
 // Past the init scans.
 struct Taglio : Plc {
@@ -46,9 +55,12 @@ TEST_F(Taglio, InitScansResetThePagesAndWindowsAndEndTheCall) {
   h.scan();  // the second init scan
   h.scan();
   EXPECT_EQ(field("SchermateLineaAttive"), 1);
-  // Windows 10 and 11 (the service and the gantry window) are enabled on
-  // every scan by their own sections.
-  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0 + 32768.0 + 65536.0) << "the main panel enabled, the fraction gone";
+  // The main panel enabled; windows 10 and 11 (the service and the gantry
+  // window), windows 22, 23 and 27 (the parameter windows and the pump
+  // window) and the set-up, retrace, carriage, milling, ignition and bevel
+  // windows are enabled on every scan by their own sections.
+  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0 + 32768.0 + 65536.0 + kParametri + kSempreAbilitate1)
+      << "the main panel enabled, the fraction gone";
 }
 
 // Each case shows a page with a technology, then writes the page, the
@@ -129,10 +141,11 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
       {false, 0.0, 1024.5, 1024.0, 1024.0},
       // From -1.0 the sections after the page rewrite their own bits of the
       // set (manual mode, the routine windows, the panels, the calibration
-      // window; the gantry window, bit 16, closes outside homing mode): each
-      // is clear here.
-      {false, 0.0, -1.0, 4261250561.0 - 65536.0, 1024.0},
-      {true, 0.0, -1.0, 4261249537.0 - 65536.0, 1024.0},
+      // window; the gantry window, bit 16, closes outside homing mode; window
+      // 16 never open, window 18 following the handwheel, the ignition window
+      // off page 32): each is clear here.
+      {false, 0.0, -1.0, 4261250561.0 - 65536.0 - (1u << 20) - (1u << 22) - (1u << 29), 1024.0},
+      {true, 0.0, -1.0, 4261249537.0 - 65536.0 - (1u << 20) - (1u << 22) - (1u << 29), 1024.0},
       {false, 0.5, kNaN, 1024.0, 1024.0},  // the common logic stores its set whole first
   };
   // Windows 10 and 11 (the service and the gantry window) are enabled on
@@ -146,7 +159,7 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
     set("FinestreAbilitate1", 0.0);
     h.scan();
     EXPECT_EQ(field("FinestreAperte1"), c.open_after);
-    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after + kFinestre10e11);
+    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after + kFinestre10e11 + kParametri + kSempreAbilitate1);
     EXPECT_EQ(field("FinestreAperte1.10"), c.variant ? 0 : 1);
   }
 }

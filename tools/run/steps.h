@@ -121,6 +121,7 @@ std::span<const StepForm> torch_axis_forms(); // the torch axes of plasma type 2
 std::span<const StepForm> power_source_forms();  // the HQC and XPR300 power sources
 std::span<const StepForm> bridge_forms();     // the second machine's PLC over the bridge
 std::span<const StepForm> console_forms();    // the cut database's console
+std::span<const StepForm> record_forms();     // the variable sets, the selected program, the calendar
 std::span<const StepForm> bevel_forms();      // the bevel head's services
 
 // Every form, headers first, in the order of the docs.
