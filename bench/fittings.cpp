@@ -815,6 +815,36 @@ void records_waiting(host::Host& h) {
     throw std::runtime_error("records-waiting: no save waiting, or the log's writer not waiting behind it");
 }
 
+// A bevel head of kind 2, the axes homed: its list read at start, then a
+// calibration at 90 degrees started by function 193 waiting with the CNC
+// held on a list read that the host never finishes (tartwt not done on
+// every scan).
+void bevel_waiting(host::Host& h) {
+  h.set(plc::TipoCalibrazioneBevel, 2.0);
+  for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
+  h.scans(3);
+  h.bevel.busy = 1 << 30;
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(193);
+  h.scans(8);
+  if (past_init_scans(h) && (read(h, "PassoCalibrazioneBevel") != 45 || !h.get(plc::CalibrazioneInCorso)))
+    throw std::runtime_error("bevel-waiting: no calibration waiting on the list read");
+}
+
+// A bevel head of kind 1, the machine on: a lever calibration that finds no
+// solution, AngTwt asked on every scan with its alarm standing.
+void bevel_lever(host::Host& h) {
+  h.set(plc::TipoCalibrazioneBevel, 1.0);
+  h.set_var(5686, 5.0);
+  machine_on(h);
+  h.scans(5);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(195);
+  h.scans(3);
+  if (past_init_scans(h) && (!read(h, "CalibrazioneLeveAttiva") || !read(h, "AllarmeLeveNessunaSoluzione")))
+    throw std::runtime_error("bevel-lever: no lever calibration running without a solution");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -861,6 +891,8 @@ const Fitting kFittings[] = {
     {"pump-start", "waterjet type 2, pump 1 counting down in the pump start window, the delay presets every scan",
      pump_start},
     {"records-waiting", "the production log on, a variable-set save waiting, a log record behind it", records_waiting},
+    {"bevel-waiting", "a bevel head of kind 2, a calibration by function 193 waiting on a busy list read", bevel_waiting},
+    {"bevel-lever", "a bevel head of kind 1, a lever calibration with no solution asking on every scan", bevel_lever},
 };
 
 }  // namespace

@@ -82,6 +82,21 @@ class RandomContent {
     static const int64_t kResults[] = {0, 0, 1, -1, 2, 3, -2, 32767, -32768, 65535, 2147483647};
     return below(4) == 0 ? static_cast<int64_t>(static_cast<int32_t>(rng_())) : kResults[below(std::size(kResults))];
   }
+  // The bevel head's services: any origin result, count of solutions and
+  // corrections, computation results and values, list results and delays.
+  void vary(host::BevelHead& b) {
+    b.origin_result = static_cast<int16_t>(static_cast<int>(below(3)) - 1);
+    host::BevelHead::Angles a;
+    a.count = static_cast<int16_t>(below(2) ? static_cast<int>(below(4)) - 1 : static_cast<int>(below(65536)) - 32768);
+    for (double& c : a.corrections) c = below(2) ? static_cast<double>(below(361)) : any_double();
+    b.angles.assign(1, a);
+    for (const char* s : {"TarTwtStep1", "TarTwtStep2", "TarTwt45Step1", "TarTwt45Step2"})
+      b.steps[s] = {static_cast<int16_t>(static_cast<int>(below(4)) - 1), {any_double(), any_double(), any_double()}};
+    b.busy = static_cast<int>(below(3));
+    b.read_result = static_cast<int16_t>(static_cast<int>(below(4)) - 2);
+    b.write_result = static_cast<int16_t>(static_cast<int>(below(4)) - 2);
+    for (double& v : b.list) v = any_double();
+  }
 
  private:
   static void put_double(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
@@ -332,6 +347,7 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
     content.fill(h.shm());
     content.vary(h.vars);
     answers.vary(h);
+    content.vary(h.bevel);
     // What the host itself writes before each scan is random too: the scan
     // period it reports, the CNC's overrides, its event channels.
     h.scan_period.reported = content.any_double();
@@ -883,6 +899,26 @@ const Steering kSteering[] = {
     {"SceltaModoB", {0, 1}},
     {"MarcaturaTorcia1", {0, 1}},
     {"MarcaturaTorcia2", {0, 1}},
+    // The bevel head's calibration: every head kind, the origins at start
+    // with and without the restore, the lever run and its tolerance, the
+    // functions and codes of the measuring program, the step machine at each
+    // of its steps and at one it does not name, the screens' start, the
+    // calibration and phase 4 that hold the system variables, values that
+    // are no number.
+    {"TipoCalibrazioneBevel", {1.0, 2.0, 3.0, 4.0, kNaN, -0.0}},
+    {"AbilitaOrigineAssiBevel", {1.0, 0.0, kNaN}},
+    {"RipristinoAllAvvio", {0.0, 1.0, kNaN}},
+    {"CalibrazioneLeveAttiva", {0, 1}},
+    {"TolleranzaLeve", {5.0, 400.0, 0.0, kNaN}},
+    {"AngoloMisuratoLeve1", {30.0, kNaN, 1e308}},
+    {"CodiceFunzione", {188, 189, 190, 193, 195}},
+    {"CodiceFunzioneEstesa", {2000, 2001, 2002, 2003, 2004}},
+    {"PassoCalibrazioneBevel", {0, 10, 20, 30, 40, 45, 50, 100, 110, 77, -1}},
+    {"AvvioCalibrazioneBevel", {0, 1}},
+    {"CalibrazioneInCorso", {0, 0, 1}},
+    {"FaseCalibrazioneBevel4", {0, 0, 1}},
+    {"V5733", {100.0, kNaN, 1e308}},
+    {"OffsetAltezzaWj", {0.5, kNaN, 1e308}},
 };
 
 // Before a scan: each row of the table, three times in four, but for the
@@ -960,6 +996,22 @@ const SteeredRun kRuns[] = {
      {"PassoSaveCor", "IoplcOccupato", "EsitoIoplc", "PuntiGrigliaCorA", "PuntiGrigliaCorB", "IndiceGrigliaA",
       "IndiceGrigliaB"},
      24},
+    // A bevel calibration at 90 or 45 degrees under way: the axes homed, no
+    // reset, started by function 193 or from any of its steps, the steps and
+    // the system variables left to the library and the host's answers.
+    {"a bevel calibration",
+     {{"TipoCalibrazioneBevel", {2.0, 3.0}},
+      {"AsseAzzerato0", {1}},
+      {"AsseAzzerato1", {1}},
+      {"AsseAzzerato2", {1}},
+      {"ResetCnc", {0}},
+      {"CicloAttivo", {1}}},
+     {{"PassoCalibrazioneBevel", {0, 10, 20, 30, 40, 45, 50}},
+      {"StrobeFunzione", {1}},
+      {"CodiceFunzione", {193}},
+      {"AllarmeCalibrazioneBevel", {0}}},
+     {"PassoCalibrazioneBevel", "CalibrazioneInCorso", "StrobeFunzione", "CodiceFunzione", "AllarmeCalibrazioneBevel"},
+     10},
 };
 
 void write_rows(host::SharedArea& shm, RandomContent& content, const std::vector<Steering>& rows) {
@@ -1006,6 +1058,7 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
     if (content.below(16) == 0) {
       ASSERT_EQ(h.bind(), 1);
     }
+    content.vary(h.bevel);
     for (int s = 0; s < (run ? run->scans : 4); ++s) {
       if (run) {
         steer(h.shm(), content, run->leave);

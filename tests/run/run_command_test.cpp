@@ -86,7 +86,7 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
   } cases[] = {
       {"# fine\nsett MacchinaAccesa 1\n", 2,
        "unknown step 'sett' (steps: set, hold, pulse, expect, run, wait, function, key, event, reset, answer, variable, "
-       "axis, file, root, cnc, pump, console; before them: period, init-scans, machine, watch, show, cnc-jog)"},
+       "axis, file, root, cnc, pump, console, bevel; before them: period, init-scans, machine, watch, show, cnc-jog)"},
       {"root", 1, "usage: root PATH / root empty / root none / root length N"},
       {"root a b", 1, "usage: root PATH / root empty / root none / root length N"},
       {"root length 2", 1, "root length '2' is not a whole number (3 to 100000)"},
@@ -197,7 +197,7 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       // Words shown as they are: a control character, a byte-order mark.
       {"set Macchina\x01" "Accesa 1", 1, "no field named 'Macchina\\x01Accesa'"},
       {"run 1\n\x1b[0m", 2, "unknown step '\\x1b[0m' (steps: set, hold, pulse, expect, run, wait, function, key, "
-                           "event, reset, answer, variable, axis, file, root, cnc, pump, console; before them: period, "
+                           "event, reset, answer, variable, axis, file, root, cnc, pump, console, bevel; before them: period, "
                            "init-scans, machine, watch, show, cnc-jog)"},
       {"\xef\xbb\xbfrun 1", 1, "the file begins with a byte-order mark (bytes EF BB BF): save it as plain text without one"},
       {"run 1\nset \xef\xbb\xbfTaglioOn 1", 2, "no field named '<BOM>TaglioOn'"},
