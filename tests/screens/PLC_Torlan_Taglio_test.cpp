@@ -46,7 +46,8 @@ TEST_F(Taglio, InitScansResetThePagesAndWindowsAndEndTheCall) {
   h.scan();  // the second init scan
   h.scan();
   EXPECT_EQ(field("SchermateLineaAttive"), 1);
-  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0) << "the main panel enabled, the fraction gone";
+  // Window 19 (the height maps) is enabled on every scan too.
+  EXPECT_EQ(field("FinestreAbilitate1"), 8388608.0 + 1024.0 + 3.0) << "the main panel enabled, the fraction gone";
 }
 
 // Each case shows a page with a technology, then writes the page, the
@@ -140,7 +141,8 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
     set("FinestreAbilitate1", 0.0);
     h.scan();
     EXPECT_EQ(field("FinestreAperte1"), c.open_after);
-    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after);
+    // (with bit 23, window 19 of the height maps, enabled on every scan)
+    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after + 8388608.0);
     EXPECT_EQ(field("FinestreAperte1.10"), c.variant ? 0 : 1);
   }
 }
