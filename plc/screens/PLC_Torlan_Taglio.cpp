@@ -1045,10 +1045,10 @@ void calibrazione_fallita(const Calibrazione& c) {
 }
 
 // The step machine of one head, one step a scan. The reference, the gain
-// and the scale of the head are written together, once both points are
-// known good, so that a calibration that fails or is aborted leaves the
-// last calibration whole (the first point's count is kept in its reading
-// until then).
+// and the scale of the head are written together with the success marks,
+// so that a calibration that fails or is aborted leaves the last
+// calibration whole (the first point's count is kept in its reading until
+// then).
 void passi_calibrazione(const Calibrazione& c) {
   switch (int16_t{c.passo}) {
     case Riposo:
@@ -1087,7 +1087,8 @@ void passi_calibrazione(const Calibrazione& c) {
       else calibrazione_fallita(c);
       break;
     }
-    case Calcolo: {
+    case Calcolo: set(c.passo, int16_t{Calibrato}); break;
+    case Calibrato: {
       double guadagno = 0.0;
       if (!guadagno_dei_punti(c, guadagno)) {
         calibrazione_fallita(c);
@@ -1096,16 +1097,13 @@ void passi_calibrazione(const Calibrazione& c) {
       set(c.riferimento, static_cast<double>(int16_t{c.prima_lettura}));
       set(c.guadagno, guadagno);
       set(c.scala, 1.0 / guadagno);
-      set(c.passo, int16_t{Calibrato});
-      break;
-    }
-    case Calibrato:
       set(c.richiesta, false);
       set(c.calibrato, true);
       set(c.fallita, false);
       set(c.esito, 1.0);
       set(c.passo, int16_t{Riposo});
       break;
+    }
     default: break;
   }
 }

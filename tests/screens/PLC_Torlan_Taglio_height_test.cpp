@@ -111,11 +111,12 @@ TEST_F(Calibrazione, TheTwoPointsOfHeadOneGiveItsGainScaleAndReference) {
   EXPECT_EQ(field("GuadagnoSensoreAltezza1"), 0.5) << "one step a scan";
   h.scan();
   EXPECT_EQ(step(), 60);
+  EXPECT_EQ(field("GuadagnoSensoreAltezza1"), 0.5) << "written with the success marks";
+  h.scan();
+  EXPECT_EQ(step(), 0);
   EXPECT_EQ(field("RiferimentoSensoreAltezza1"), 1000.0);
   EXPECT_EQ(field("GuadagnoSensoreAltezza1"), 4.0 / 200.0);
   EXPECT_EQ(field("ScalaAltezza1"), 1.0 / (4.0 / 200.0));
-  h.scan();
-  EXPECT_EQ(step(), 0);
   EXPECT_EQ(field("SensoreCalibrato1"), 1);
   EXPECT_EQ(field("CalibrazioneSensoreFallita1"), 0);
   EXPECT_EQ(field("RichiestaCalibrazioneSensore1"), 0);
@@ -209,6 +210,20 @@ TEST_F(Calibrazione, ACncResetAbortsWithTheFailureMarksAndTheMachineOffWithout) 
   EXPECT_EQ(field("SensoreCalibrato1"), 0);
   EXPECT_EQ(field("EsitoCalibrazioneSensore1"), 2.0);
   EXPECT_EQ(field("EsitoCalibrazioneSensore2"), 3.0) << "head 2 was not calibrating";
+  expect_last_calibration_kept();
+
+  // As late as step 60, with both points good.
+  code(-1211.0);
+  code(-1215.0);
+  code(-1215.0);
+  h.axes.position(4, 14.0);
+  set("SensoreAltezza1", 1200);
+  code(-1215.0);
+  h.scans(2);
+  ASSERT_EQ(step(), 60);
+  cnc_reset();
+  EXPECT_EQ(step(), 0);
+  EXPECT_EQ(field("CalibrazioneSensoreFallita1"), 1);
   expect_last_calibration_kept();
 
   set("CalibrazioneSensoreFallita1", 0);
