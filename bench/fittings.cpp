@@ -504,6 +504,40 @@ void screens_status(host::Host& h) {
     throw std::runtime_error("screens-status: the list, its request or the indicators are not up");
 }
 
+// The height-sensor and height-map windows of the machine-line screens on
+// a waterjet machine of type 1 switched on in manual, head 1 chosen over a
+// sheet: window 12 open with head 1's sensing requested and its calibration
+// waiting for the second point, window 19 open with head 1's grid of map
+// mode 1, and the trim key 201 held: the window's keys and displays, the
+// calibration's step and the grid keys on every scan, the trim stepping
+// every fifth scan.
+void screens_heights(host::Host& h) {
+  h.set(plc::TipoWaterJet, 1.0);
+  h.set(plc::ModoMappatura, 1.0);
+  h.set(plc::AbilitaMappatura, 1.0);
+  h.set(plc::AbilitaCorrezioneAltezzaWj1, 1.0);
+  h.set(plc::ModoManuale, int16_t{1});
+  for (const char* input : {"IngressoMacchinaAccesa", "TimerDone[TimerMacchinaAccesa]", "SelettoreTestaWj1",
+                            "SensoreTesta1"})
+    h.force(*host::find_field(input), 1);
+  h.heights.fit(1, 1000.0, 1.0);
+  h.axes.position(4, 10.0);
+  h.scans(4);
+  auto code = [&h](double c) {
+    host::find_field("ComandoHmi")->write(h.shm(), c);
+    h.scan();
+  };
+  host::find_field("CodiceConfigurazioneHost")->write(h.shm(), 30);
+  host::find_field("ModoCalibrazioneSensore")->write(h.shm(), 1);
+  host::find_field("FinestreAperte1.23")->write(h.shm(), 1);
+  h.scan();
+  for (double c : {-1208.0, -1211.0, -1215.0, -1215.0, -1904.0}) code(c);
+  host::find_field("TastoPremuto")->write(h.shm(), 201.0);
+  if (past_init_scans(h) && (read(h, "PassoCalibrazioneSensore1") != 30 || read(h, "ControlloAltezzaTesta1") != 1 ||
+                             read(h, "FinestreAperte3.8") != 1))
+    throw std::runtime_error("screens-heights: the calibration does not wait in step 30 or the grid is not open");
+}
+
 // A waterjet cut on head 1 of type 1 in a part program, one pump of type 0
 // on at high pressure, the second medium before the water: the water on,
 // the supervision inputs present, the remaining path far from the end.
@@ -871,6 +905,8 @@ const Fitting kFittings[] = {
     {"screens-counters", "plasma2-cut on page 32, the ignition window open, both torches counted; the bevel window open",
      screens_counters},
     {"screens-status", "plasma-on, every status-bar indicator lit, the axis list's refresh waiting", screens_status},
+    {"screens-heights", "waterjet in manual, a sensor calibration waiting, a map grid open, a trim key held",
+     screens_heights},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},

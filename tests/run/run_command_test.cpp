@@ -66,7 +66,7 @@ constexpr const char* kCncUsage =
     "status never / cnc vars silent / talks / cnc vars set NAME ...; cnc program NAME; cnc date YYYY-MM-DD HH:MM:SS; cnc screen refresh after N / cnc screen refresh never";
 constexpr const char* kAxisUsage =
     "usage: axis AXIS position V / axis AXIS reference V / axis AXIS travel FIRST SECOND / "
-    "axis AXIS calibrated FIRST SECOND";
+    "axis AXIS calibrated FIRST SECOND / axis AXIS qvax R ... [without position]";
 constexpr const char* kTorchUsage =
     "usage: cnc torch AXIS fit / at P / limits PARK END / reference R / sheet P / sheet none / sample V / collision on "
     "/ collision off / refuse N / confirm N / confirm never / unhomed";
@@ -94,6 +94,9 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"axis 0 travel 1", 1, kAxisUsage},
       {"axis 16 position 1", 1, "axis '16' is not a whole number (0 to 15)"},
       {"axis 1 reference x", 1, "'x' is not a number"},
+      {"axis 4 qvax", 1, kAxisUsage},
+      {"axis 4 qvax without position", 1, kAxisUsage},
+      {"axis 4 qvax -1 x", 1, "result 'x' is not a whole number (-32768 to 32767)"},
       {"file A is B", 1, "usage: file CNC-PATH equals FILE"},
       {"cnc", 1, kCncUsage},
       {"cnc torch 7 fit", 1, kTorchUsage},
