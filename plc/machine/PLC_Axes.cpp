@@ -9,7 +9,7 @@
 // retrace control; the automatic-motion flag, the feed monitor and the feed
 // limits; the positions published to the part program; the bevel head's
 // calibration, by its head kind; routine B11 and the first power-on
-// sequence. The place of the bevel head's kinematics is empty.
+// sequence.
 //
 // It runs on every scan, with the machine on or off. Axis 9 is the milling
 // spindle: its drive is timed by the milling task, and this task builds only
@@ -582,8 +582,6 @@ void PLC_Axes() {
   set(QuotaXPubblicata, QuotaX);
   set(QuotaYPubblicata, QuotaY);
   set(QuotaAsse10Pubblicata, QuotaQvaxAsse10);
-
-  // Kinematics of the bevel head: not written yet.
 
   // The bevel head's calibration: the common part, the procedure of the
   // head's kind, the system variables; then the start of the screens has
