@@ -303,12 +303,10 @@ void oxy_stations(host::Host& h) {
     throw std::runtime_error("oxy-stations: the stations are not cutting with the height control on");
 }
 
-// A waterjet machine with two pumps of type 2, both heads active, the pumps
-// started by M70 and by the screens and ready. The machine-on state is held
-// as the machine state task gives it; the idle time-out is off, so that the
-// pumps stay on.
-void waterjet_pumps(host::Host& h) {
-  h.set(plc::TipoWaterJet, 1.0);
+// A waterjet machine of a type with two pumps of type 2 and both heads
+// active, switched on; the idle time-out is off, so that the pumps stay on.
+void two_pumps_of_type_2(host::Host& h, double tipo_waterjet) {
+  h.set(plc::TipoWaterJet, tipo_waterjet);
   h.set(plc::TipoPompa1, 2.0);
   h.set(plc::TipoPompa2, 2.0);
   h.set(plc::DuePompe, 1.0);
@@ -321,6 +319,13 @@ void waterjet_pumps(host::Host& h) {
   h.force(*host::find_field("SelettoreTestaWj2"), 1);
   machine_on(h);
   h.scans(300);
+}
+
+// Waterjet type 1 with its two pumps of type 2 started by M70 and by the
+// screens and ready. The machine-on state is held as the machine state task
+// gives it.
+void waterjet_pumps(host::Host& h) {
+  two_pumps_of_type_2(h, 1.0);
   h.function_a(70);
   h.scan();
   h.set(plc::AvvioPompa1, true);
@@ -811,19 +816,7 @@ void external_buttons(host::Host& h) {
 // the pump start window with a start time of 30000 s: the window open and
 // its countdown running, the six delay presets of type 2 loaded every scan.
 void pump_start(host::Host& h) {
-  h.set(plc::TipoWaterJet, 2.0);
-  h.set(plc::TipoPompa1, 2.0);
-  h.set(plc::TipoPompa2, 2.0);
-  h.set(plc::DuePompe, 1.0);
-  h.set(plc::DefaultsWritten, true);
-  h.set(plc::TempoPompaInattiva, uint16_t{0});
-  h.set(plc::TestaWj1Attiva, true);
-  h.set(plc::TestaWj2Attiva, true);
-  h.force(*host::find_field("PresenzaTestaWj2"), 1);
-  h.force(*host::find_field("SelettoreTestaWj1"), 1);
-  h.force(*host::find_field("SelettoreTestaWj2"), 1);
-  machine_on(h);
-  h.scans(300);
+  two_pumps_of_type_2(h, 2.0);
   h.set(plc::TempoAvvioPompa1, 30000.0);
   h.function_a(70);
   h.scan();
