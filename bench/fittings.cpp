@@ -667,6 +667,25 @@ void compensation_head(host::Host& h) {
   h.scans(5);
 }
 
+// The compensation tables being compiled and a file switch under way: the
+// compile of set 1 waiting for a viewer that does not close, file 0's
+// switch waiting on a CNC that keeps working on it.
+void compensation_compile(host::Host& h) {
+  h.set(plc::AbilitaCorrezioneAssi, 1.0);
+  h.set(plc::AxisCorrectionRun, true);
+  machine_on(h);
+  for (const char* axis : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"})
+    host::find_field(axis)->write(h.shm(), 1.0);
+  h.files.viewer_scans = 1000000000;
+  h.corr_files.working_scans = 1000000000;
+  h.scans(50);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(185);
+  h.scans(20);
+  h.function_a(182);
+  h.scans(20);
+}
+
 // Manual and not homed with a head sensor missing: the reduced feed limit in
 // force, the PLC's direct jog of axis 0 from the panel and of axis 3 from a
 // joystick channel, a retrace motion held, and the lubrication counting
@@ -903,6 +922,8 @@ const Fitting kFittings[] = {
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},
+    {"compensation-compile", "set 1 compiling, waiting for the viewer; file 0's switch still working",
+     compensation_compile},
     {"manual-motion", "manual, not homed: a feed limit, direct jog, a retrace held, lubrication counting",
      manual_motion},
     {"milling", "a milling machine, its spindle running with the coolant on", milling},

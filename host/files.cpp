@@ -61,9 +61,7 @@ FileServices::FileServices(Host& host) : Peripheral(host) {
     Operation op;
     op.kind = Operation::Run;
     op.path = c.text(0);
-    Reply r = start(op);
-    if (r.i == 0) programs_started.push_back(op.path);
-    return r;
+    return start_program(std::move(op));
   });
   serve("IOPLCRunFileExeEx", [this](const Call& c) {
     Operation op;
@@ -143,6 +141,40 @@ Reply FileServices::start(Operation op) {
   return reply(0);
 }
 
+// A program started: its own run time and result, and the viewer that the
+// configuration program opens and taskkill closes.
+Reply FileServices::start_program(Operation op) {
+  const std::string line = lower(op.path);
+  auto holds = [&line](const std::string& text) { return line.find(lower(text)) != std::string::npos; };
+  for (const auto& [text, r] : program_results)
+    if (holds(text)) {
+      op.outcome = r;
+      break;
+    }
+  for (const auto& [text, r] : program_refusals)
+    if (holds(text) && r != 0) return reply(r);
+  std::optional<int> scans;
+  for (const auto& [text, n] : program_scans)
+    if (holds(text)) {
+      scans = n;
+      break;
+    }
+  const int saved = busy_scans;
+  if (scans) busy_scans = *scans;
+  const std::string path = op.path;
+  Reply r = start(std::move(op));
+  busy_scans = saved;
+  if (r.i != 0) return r;
+  programs_started.push_back(path);
+  if (holds("taskkill") && holds("pagora.exe")) {
+    for (auto it = programs_running.begin(); it != programs_running.end();)
+      it = lower(it->first) == "pagora.exe" ? programs_running.erase(it) : std::next(it);
+  } else if (holds("config.exe") && viewer_scans > 0) {
+    programs_running["pagora.exe"] = viewer_scans;
+  }
+  return r;
+}
+
 void FileServices::after_scan() {
   complete();
   for (auto it = programs_running.begin(); it != programs_running.end();)
@@ -194,6 +226,7 @@ void FileServices::complete() {
     case Operation::Language: outcome = cnc_language; break;
   }
   if (result) outcome = *result;
+  if (io_.outcome) outcome = *io_.outcome;
   host_.set(plc::EsitoIoplc, outcome);
   host_.set(plc::IoplcOccupato, int16_t{0});
   io_ = Operation{};

@@ -29,6 +29,16 @@ class FileServices : public Peripheral {
   bool root_missing = false;          // get_path_root_cnc answers a null text
   std::vector<std::string> programs_started;
   std::map<std::string, int> programs_running;  // name -> scans it still runs
+  // A program whose command line holds the text (case ignored; the first
+  // entry that matches) ends with this result, runs for these scans, or is
+  // refused, instead of `result`, `busy_scans` and `refuse`.
+  std::vector<std::pair<std::string, int16_t>> program_results;
+  std::vector<std::pair<std::string, int>> program_scans;
+  std::vector<std::pair<std::string, int16_t>> program_refusals;  // refused at its start with this answer
+  // Each start of the configuration program (config.exe) opens the viewer
+  // "pagora.exe" for so many scans (0: not at all); a taskkill of the
+  // viewer closes it.
+  int viewer_scans = 0;
   int16_t cnc_language = 0;  // answer of IOPLCReadCNCLanguage
   // IOPLCGetRecord fills the whole buffer with a record as long as it or
   // longer and writes no terminator (as strncpy does), instead of keeping
@@ -49,8 +59,10 @@ class FileServices : public Peripheral {
     std::string data;
     int scans_left = 0;
     bool busy_later = false;  // the busy word is raised after this scan
+    std::optional<int16_t> outcome;  // the program's own result
   };
   Reply start(Operation op);
+  Reply start_program(Operation op);
   void complete();
 
   std::filesystem::path sandbox_;

@@ -26,6 +26,7 @@
 #include "clock.h"
 #include "cnc_cycle.h"
 #include "events.h"
+#include "corr_files.h"
 #include "files.h"
 #include "height_sensors.h"
 #include "inputs.h"
@@ -196,6 +197,7 @@ class Host {
   HmiTexts hmi{*this};  // the HMI text slots and the selected program's name
   VariableSets var_sets{*this};  // the variable sets: saved, loaded, the production log's records
   BevelHead bevel{*this};  // the bevel head's origins, angles, calibration computations and parameter list
+  CorrFiles corr_files{*this};  // the CNC's two axis-compensation files
   CallLog call_log{*this};
 };
 

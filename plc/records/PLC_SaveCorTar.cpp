@@ -6,6 +6,7 @@
 #include "link/conventions.h"
 #include "link/tasks.h"
 #include "records/PLC_SaveCorTar.h"
+#include "records/ioplc_request.h"
 #include "shared/N_VERRE.h"
 #include "shared/N_VISPLC.h"
 
@@ -35,6 +36,7 @@ uint16_t nLine[5];
 // cell it carries.
 enum class Attesa : uint8_t { Nessuna, Testata, Cella };
 Attesa attesa[5];
+RichiestaIoplc richiesta[5];
 
 // A piece of text, refused whole once it would not fit.
 struct Testo {
@@ -213,27 +215,31 @@ bool scritto(uint16_t n, Attesa a) {
 void PLC_SaveCorTarAbbandona() {
   for (uint16_t& l : nLine) l = 0;
   for (Attesa& a : attesa) a = Attesa::Nessuna;
+  for (RichiestaIoplc& r : richiesta) r = {};
   costruito.valido = false;
 }
 
 bool PLC_SaveCorTar(short tabella) {
   if (tabella < 1 || tabella > 4) return false;
   const uint16_t n = static_cast<uint16_t>(tabella);
+  RichiestaIoplc& r = richiesta[n];
   if (cnc_reset()) {
     nLine[n] = 0;
     attesa[n] = Attesa::Nessuna;
+    r = {};
     costruito.valido = false;
   }
 
   // The write in progress: finished without error, the piece is written;
   // failed, it is written again.
+  r.aggiorna();
   if (attesa[n] != Attesa::Nessuna) {
-    if (IoplcOccupato != 0) return false;
+    if (r.in_attesa) return false;
     const Attesa a = attesa[n];
     attesa[n] = Attesa::Nessuna;
-    if (EsitoIoplc == 0) return scritto(n, a);
+    if (r.esito == 0) return scritto(n, a);
   }
-  if (IoplcOccupato != 0) return false;
+  if (!r.libero()) return false;
 
   Punto p;
   if (!punto(p)) return false;
@@ -248,6 +254,7 @@ bool PLC_SaveCorTar(short tabella) {
     c.valido = true;
   }
   if (IOPLCWriteFile(kTabelle[n - 1].file, c.modo, t.c, t.n, -1) != 0) return false;
+  r.accettata();
   attesa[n] = p.colonna == 0 && p.riga == 0 ? Attesa::Testata : Attesa::Cella;
   return false;
 }

@@ -191,6 +191,85 @@ TEST_F(Internal, ProgramsAreRecordedAndCanBeShownRunning) {
   EXPECT_EQ(h.get(EsitoIoplc), 3);
 }
 
+// Programs by their command line: their own results, run times and
+// refusals; the viewer that the configuration program opens and taskkill
+// closes.
+TEST_F(Internal, ProgramsAnswerByTheirCommandLine) {
+  h.files.busy_scans = 0;
+  h.files.viewer_scans = 3;
+  h.files.program_results = {{"CORYAC", 1}, {"corwac", 7}};
+  h.files.program_scans = {{"RenCor", 4}};
+  h.files.program_refusals = {{"CORGAC", 2}};
+  struct Case {
+    const char* line;
+    int16_t started, outcome;
+    int scans;  // IoplcOccupato set for so many scans
+    bool viewer;
+  } cases[] = {
+      {"C:\\CNC\\dashel\\bin\\config.exe KELVOMIRT 0 10006 C:\\CNC\\LAV\\MACRO\\CORXAC", 0, 0, 0, true},
+      {"C:\\CNC\\dashel\\bin\\config.exe KELVOMIRT 0 10006 C:\\CNC\\LAV\\MACRO\\CORYAC", 0, 1, 0, true},
+      {"C:\\CNC\\dashel\\bin\\config.exe KELVOMIRT 0 10006 C:\\CNC\\LAV\\MACRO\\CORWAC", 0, 7, 0, true},
+      {"C:\\CNC\\dashel\\bin\\config.exe KELVOMIRT 0 10006 C:\\CNC\\LAV\\MACRO\\CORGAC", 2, 0, 0, false},
+      {"C:\\CNC\\LAV\\MACRO\\RenCor.BAT", 0, 0, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    h.files.programs_running.clear();
+    h.files.programs_started.clear();
+    h.set(EsitoIoplc, int16_t{-9});
+    EXPECT_EQ(IOPLCRunFileExe(c.line), c.started);
+    EXPECT_EQ(h.files.programs_started.size(), c.started == 0 ? 1u : 0u);
+    EXPECT_EQ(IOPLCTestFileExe("pagora.exe") != 0, c.viewer);
+    for (int k = 0; k < c.scans; ++k) {
+      h.scan();
+      EXPECT_EQ(h.get(IoplcOccupato), 1);
+    }
+    h.scan();
+    EXPECT_EQ(h.get(IoplcOccupato), 0);
+    if (c.started == 0) {
+      EXPECT_EQ(h.get(EsitoIoplc), c.outcome);
+    }
+  }
+  // The viewer lasts its scans; taskkill closes it at once.
+  EXPECT_EQ(IOPLCRunFileExe("x\\config.exe"), 0);
+  h.scans(3);
+  EXPECT_EQ(IOPLCTestFileExe("pagora.exe"), 0);
+  EXPECT_EQ(IOPLCRunFileExe("x\\config.exe"), 0);
+  h.scan();
+  EXPECT_NE(IOPLCTestFileExe("pagora.exe"), 0);
+  EXPECT_EQ(IOPLCRunFileExe("taskkill /f /im pagora.exe /t"), 0);
+  EXPECT_EQ(IOPLCTestFileExe("pagora.exe"), 0);
+}
+
+// The compensation files: a switch answered, worked on, ended with its
+// code; the number in use kept across a reload of the library.
+TEST_F(Internal, CompensationFilesSwitchAndKeepTheirNumber) {
+  EXPECT_EQ(get_CorrFileNumber(), 0);
+  EXPECT_EQ(get_CorrFileCode(), 0);
+  h.corr_files.open_results = {2, 1};
+  EXPECT_EQ(open_CorrFile(1), 2);  // not now
+  EXPECT_EQ(open_CorrFile(1), 1);  // refused
+  h.corr_files.working_scans = 2;
+  EXPECT_EQ(open_CorrFile(1), 0);
+  EXPECT_EQ(static_cast<int16_t>(get_CorrFileCode()), -1);
+  h.scans(2);
+  EXPECT_EQ(static_cast<int16_t>(get_CorrFileCode()), -1);
+  EXPECT_EQ(get_CorrFileNumber(), 0);
+  h.scan();
+  EXPECT_EQ(get_CorrFileCode(), 0);
+  EXPECT_EQ(get_CorrFileNumber(), 1);
+  h.corr_files.code = 5;
+  EXPECT_EQ(open_CorrFile(0), 0);
+  h.scans(3);
+  EXPECT_EQ(get_CorrFileCode(), 5);
+  EXPECT_EQ(get_CorrFileNumber(), 1) << "a switch ended with an error leaves the file in use";
+  h.corr_files.wrong_number = 3;
+  EXPECT_EQ(get_CorrFileNumber(), 3);
+  h.corr_files.wrong_number.reset();
+  ASSERT_EQ(h.bind(), 1);
+  EXPECT_EQ(get_CorrFileNumber(), 1);
+}
+
 TEST_F(Internal, TheBusyWordCanRiseOnlyAfterTheScanOfTheRequest) {
   h.files.busy_scans = 1;
   h.files.busy_from_next_scan = true;

@@ -291,6 +291,19 @@ class HostAnswers {
     h.power_sources.never = r.below(8) == 0;
     h.power_sources.sticky = r.below(4) == 0;
     h.power_sources.release_refusals = static_cast<int>(r.below(3));
+    // The compensation files and the programs of their compile: switches
+    // taken, refused or not now, a code of any value, a number that stays
+    // wrong, the viewer open for a while, programs ending with any result.
+    h.corr_files.open_results.clear();
+    for (int k = 0; k < 3; ++k)
+      h.corr_files.open_results.push_back(static_cast<int16_t>(r.below(2) ? r.below(3) : r.any_result()));
+    h.corr_files.working_scans = static_cast<int>(r.below(4));
+    h.corr_files.code = static_cast<int16_t>(r.below(2) ? 0 : r.any_result());
+    h.corr_files.wrong_number.reset();
+    if (r.below(4) == 0) h.corr_files.wrong_number = static_cast<uint16_t>(r.any());
+    h.files.viewer_scans = static_cast<int>(r.below(4));
+    h.files.program_results.clear();
+    if (r.below(2) == 0) h.files.program_results = {{"config.exe", static_cast<int16_t>(r.any_result())}};
   }
 
   RandomContent& content_;
@@ -953,6 +966,26 @@ const Steering kSteering[] = {
     {"TestaWj2Attiva", {0, 0, 1}},
     {"ModoAutomatico", {0, 0, 1}},
     {"ImpulsoPulsante4", {0, 1}},
+    // The compensation compile and activation: the gate open, functions 182
+    // to 185, both sequences and both files at each of their steps, the
+    // rename request, the axes homed or not, the choice of restoring at
+    // start (none of the two values too), the file bits and the pause.
+    {"CodiceFunzione", {182, 183, 184, 185}},
+    {"PassoCompilaErrori1", {0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 85, 90, 100, 77}},
+    {"PassoCompilaErrori2", {0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 105, 110, 200, 77}},
+    {"PassoAttivaFile0", {0, 0, 10, 20, 100, 110, 77}},
+    {"PassoAttivaFile1", {0, 0, 10, 15, 20, 100, 110, 77}},
+    {"RichiestaRinominaCompila", {0, 1}},
+    {"AsseAzzerato0", {1, 1, 0}},
+    {"AsseAzzerato1", {1}},
+    {"AsseAzzerato2", {1}},
+    {"RipristinoAllAvvio", {0.0, 1.0, 0.5, kNaN}},
+    {"VariabiliDaRipristinare", {0, 1}},
+    {"CorrezioneFile0Attiva", {0, 1}},
+    {"CorrezioneFile1Attiva", {0, 1}},
+    {"CorrezioneFile1Compilata", {0, 1}},
+    {"CompilaErrori2Eseguito", {0, 1}},
+    {"SecondPulse", {0, 1}},
 };
 
 // Before a scan: each row of the table, three times in four, but for the
@@ -1021,7 +1054,10 @@ const SteeredRun kRuns[] = {
       {"PuntiGrigliaCorA", {2.0, 3.0, 128.0}},
       {"PuntiGrigliaCorB", {1.0, 2.0}},
       {"IndiceGrigliaA", {0.0}},
-      {"IndiceGrigliaB", {0.0}}},
+      {"IndiceGrigliaB", {0.0}},
+      // No compile of the tables meanwhile: it would take the file services.
+      {"PassoCompilaErrori1", {77}},
+      {"PassoCompilaErrori2", {77}}},
      {{"PassoSaveCor", {10, 20, 30, 35}},
       {"InizioGrigliaCor", {0.0, -50.5, 1e11, kNaN}},
       {"PassoGrigliaCor", {10.0, 0.001, -1e10, kNaN}},
@@ -1046,6 +1082,26 @@ const SteeredRun kRuns[] = {
       {"AllarmeCalibrazioneBevel", {0}}},
      {"PassoCalibrazioneBevel", "CalibrazioneInCorso", "StrobeFunzione", "CodiceFunzione", "AllarmeCalibrazioneBevel"},
      10},
+    // A compile of the compensation tables and a switch of files under way:
+    // the sequences and the files go on through their steps with the host's
+    // answers (the programs, the viewer, the switch's code and number).
+    {"a compensation compile and a switch of files",
+     {{"AbilitaCorrezioneAssi", {1.0}},
+      {"AxisCorrectionRun", {1}},
+      {"ResetCnc", {0}},
+      {"AsseAzzerato0", {1}},
+      {"AsseAzzerato1", {1}},
+      {"AsseAzzerato2", {1}},
+      {"PassoLetturaGantry", {0}},
+      {"PassoScritturaGantry", {0}}},
+     {{"PassoCompilaErrori1", {0, 10, 20, 30, 40, 80, 85}},
+      {"PassoCompilaErrori2", {0, 10, 20, 40, 60, 100, 105}},
+      {"PassoAttivaFile0", {0, 10, 20}},
+      {"PassoAttivaFile1", {0, 10, 15, 20}},
+      {"RipristinoAllAvvio", {0.0, 1.0, kNaN}}},
+     {"PassoCompilaErrori1", "PassoCompilaErrori2", "PassoAttivaFile0", "PassoAttivaFile1", "IoplcOccupato",
+      "EsitoIoplc", "RipristinoAllAvvio", "CompilaErrori2Eseguito", "CorrezioneFile1Compilata"},
+     24},
 };
 
 void write_rows(host::SharedArea& shm, RandomContent& content, const std::vector<Steering>& rows) {

@@ -86,9 +86,10 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
   } cases[] = {
       {"# fine\nsett MacchinaAccesa 1\n", 2,
        "unknown step 'sett' (steps: set, hold, pulse, expect, run, wait, function, key, event, reset, answer, variable, "
-       "axis, file, root, cnc, pump, console, bevel; before them: period, init-scans, machine, watch, show, cnc-jog)"},
-      {"root", 1, "usage: root PATH / root empty / root none / root length N"},
-      {"root a b", 1, "usage: root PATH / root empty / root none / root length N"},
+       "axis, file, root, program, viewer, cnc, pump, console, bevel, corr-file; before them: period, init-scans, "
+       "machine, watch, show, cnc-jog)"},
+      {"root", 1, "usage: root PATH / root empty / root none / root length N / root blanks"},
+      {"root a b", 1, "usage: root PATH / root empty / root none / root length N / root blanks"},
       {"root length 2", 1, "root length '2' is not a whole number (3 to 100000)"},
       {"axis 0 speed 1", 1, kAxisUsage},
       {"axis 0 travel 1", 1, kAxisUsage},
@@ -200,8 +201,8 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       // Words shown as they are: a control character, a byte-order mark.
       {"set Macchina\x01" "Accesa 1", 1, "no field named 'Macchina\\x01Accesa'"},
       {"run 1\n\x1b[0m", 2, "unknown step '\\x1b[0m' (steps: set, hold, pulse, expect, run, wait, function, key, "
-                           "event, reset, answer, variable, axis, file, root, cnc, pump, console, bevel; before them: period, "
-                           "init-scans, machine, watch, show, cnc-jog)"},
+                           "event, reset, answer, variable, axis, file, root, program, viewer, cnc, pump, console, "
+                           "bevel, corr-file; before them: period, init-scans, machine, watch, show, cnc-jog)"},
       {"\xef\xbb\xbfrun 1", 1, "the file begins with a byte-order mark (bytes EF BB BF): save it as plain text without one"},
       {"run 1\nset \xef\xbb\xbfTaglioOn 1", 2, "no field named '<BOM>TaglioOn'"},
       // Doubles take nan and inf; other fields do not.

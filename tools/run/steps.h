@@ -124,6 +124,7 @@ std::span<const StepForm> console_forms();    // the cut database's console
 std::span<const StepForm> record_forms();     // the variable sets, the selected program, the calendar
 std::span<const StepForm> station_forms();    // the CNC's PC and the screen program
 std::span<const StepForm> bevel_forms();      // the bevel head's services
+std::span<const StepForm> corr_file_forms();  // the CNC's axis-compensation files
 
 // Every form, headers first, in the order of the docs.
 const std::vector<const StepForm*>& step_forms();

@@ -30,9 +30,9 @@ const StepForm kForms[] = {
        };
        return true;
      }},
-    {"root", {"root PATH", "root empty", "root none", "root length N"},
-     "the CNC root that `get_path_root_cnc` answers from now on: a path, an empty text, a null text, or a path of N "
-     "characters (3 to 100000)",
+    {"root", {"root PATH", "root empty", "root none", "root length N", "root blanks"},
+     "the CNC root that `get_path_root_cnc` answers from now on: a path, an empty text, a null text, a path of N "
+     "characters (3 to 100000), or `C:\\Program Files\\CNC` (a root with blanks)",
      [](StepLine& l) {
        const size_t n = l.n();
        std::string path;
@@ -40,6 +40,8 @@ const StepForm kForms[] = {
        if (n == 2 && l.w[1] == "empty") {
        } else if (n == 2 && l.w[1] == "none") {
          none = true;
+       } else if (n == 2 && l.w[1] == "blanks") {
+         path = "C:\\Program Files\\CNC";
        } else if (n == 3 && l.w[1] == "length") {
          int64_t length = 0;
          if (!l.p.integer(l.w[2], "root length", 3, 100000, length)) return false;
@@ -52,6 +54,50 @@ const StepForm kForms[] = {
        l.s.play = [path, none](Play& p) {
          p.host().files.root_missing = none;
          if (!none) p.host().files.root_path = path;
+         return true;
+       };
+       return true;
+     }},
+    {"program", {"program TEXT result R", "program TEXT scans N", "program TEXT refused R"},
+     "a program whose command line holds TEXT (case ignored; `IOPLCRunFileExe`): the result it leaves in "
+     "`EsitoIoplc`, the scans it keeps `IoplcOccupato` set, or the answer that refuses its start (0: taken again), "
+     "from now on",
+     [](StepLine& l) {
+       int64_t v = 0;
+       if (l.n() != 4) return l.usage();
+       const std::string& what = l.w[2];
+       if (what == "scans") {
+         if (!l.p.integer(l.w[3], "scans", 0, 100000, v)) return false;
+       } else if (what == "result" || what == "refused") {
+         if (!l.p.integer(l.w[3], "result", -32768, 32767, v)) return false;
+       } else {
+         return l.usage();
+       }
+       l.s.play = [text = l.w[1], what, v](Play& p) {
+         host::FileServices& f = p.host().files;
+         auto put = [&text](auto& list, auto value) {
+           for (auto& e : list)
+             if (e.first == text) {
+               e.second = value;
+               return;
+             }
+           list.emplace_back(text, value);
+         };
+         if (what == "scans") put(f.program_scans, static_cast<int>(v));
+         else if (what == "result") put(f.program_results, static_cast<int16_t>(v));
+         else put(f.program_refusals, static_cast<int16_t>(v));
+         return true;
+       };
+       return true;
+     }},
+    {"viewer", {"viewer SCANS"},
+     "each start of the configuration program (`config.exe`) opens the viewer `pagora.exe` for so many scans (0: not "
+     "at all, at first), as `IOPLCTestFileExe` reports it; a taskkill of the viewer closes it",
+     [](StepLine& l) {
+       int64_t v = 0;
+       if (l.n() != 2 || !l.p.integer(l.w[1], "scans", 0, 100000, v)) return l.n() != 2 ? l.usage() : false;
+       l.s.play = [v](Play& p) {
+         p.host().files.viewer_scans = static_cast<int>(v);
          return true;
        };
        return true;
