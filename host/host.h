@@ -49,6 +49,7 @@
 #include "bridge.h"
 #include "hmi_texts.h"
 #include "variable_sets.h"
+#include "height_maps.h"
 
 namespace host {
 
@@ -194,6 +195,7 @@ class Host {
   Bridge bridge{*this};  // the EL6692 bridge to the second machine's PLC
   HmiTexts hmi{*this};  // the HMI text slots and the selected program's name
   VariableSets var_sets{*this};  // the variable sets: saved, loaded, the production log's records
+  HeightMaps maps{*this};  // the height-map service and the PLC-driven servo axis of the following
   CallLog call_log{*this};
 };
 

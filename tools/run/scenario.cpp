@@ -276,7 +276,8 @@ const std::vector<const StepForm*>& step_forms() {
     for (auto list : {header_forms(), field_forms(), clock_forms(), cnc_input_forms(), service_forms(),
                       variable_forms(), axis_forms(), file_forms(), cnc_forms(), routine_forms(), input_forms(),
                       drive_forms(), head_forms(), spindle_forms(), pump_forms(), torch_axis_forms(),
-                      power_source_forms(), bridge_forms(), console_forms(), record_forms(), station_forms()})
+                      power_source_forms(), bridge_forms(), console_forms(), record_forms(), station_forms(),
+                      height_map_forms()})
       for (const StepForm& f : list) v.push_back(&f);
     return v;
   }();
