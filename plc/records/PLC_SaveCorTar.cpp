@@ -4,6 +4,7 @@
 // written once the host has finished it without error; until then the call
 // answers false and PLC_SaveCor calls again on the next scan.
 #include "link/conventions.h"
+#include "link/file_write.h"
 #include "link/tasks.h"
 #include "records/PLC_SaveCorTar.h"
 #include "shared/N_VERRE.h"
@@ -31,9 +32,10 @@ constexpr double kNumeroMax = 1e12;
 
 // The line of the head that each table writes next (0 to 4), by table 1 to 4.
 uint16_t nLine[5];
-// A write of table n accepted and not finished yet: the head line or the
-// cell it carries.
+// The write of table n, and what the piece awaited carries: the head line
+// or the cell.
 enum class Attesa : uint8_t { Nessuna, Testata, Cella };
+ScritturaFile scrittura[5];
 Attesa attesa[5];
 
 // A piece of text, refused whole once it would not fit.
@@ -213,6 +215,7 @@ bool scritto(uint16_t n, Attesa a) {
 void PLC_SaveCorTarAbbandona() {
   for (uint16_t& l : nLine) l = 0;
   for (Attesa& a : attesa) a = Attesa::Nessuna;
+  for (ScritturaFile& w : scrittura) w.abbandona();
   costruito.valido = false;
 }
 
@@ -222,16 +225,21 @@ bool PLC_SaveCorTar(short tabella) {
   if (cnc_reset()) {
     nLine[n] = 0;
     attesa[n] = Attesa::Nessuna;
+    scrittura[n].abbandona();
     costruito.valido = false;
   }
 
   // The write in progress: finished without error, the piece is written;
   // failed, it is written again.
-  if (attesa[n] != Attesa::Nessuna) {
-    if (IoplcOccupato != 0) return false;
-    const Attesa a = attesa[n];
-    attesa[n] = Attesa::Nessuna;
-    if (EsitoIoplc == 0) return scritto(n, a);
+  switch (scrittura[n].attesa()) {
+    case ScritturaFile::Esito::InCorso: return false;
+    case ScritturaFile::Esito::Scritta: {
+      const Attesa a = attesa[n];
+      attesa[n] = Attesa::Nessuna;
+      return scritto(n, a);
+    }
+    case ScritturaFile::Esito::Fallita: attesa[n] = Attesa::Nessuna; break;
+    case ScritturaFile::Esito::Nessuna: break;
   }
   if (IoplcOccupato != 0) return false;
 
@@ -247,7 +255,7 @@ bool PLC_SaveCorTar(short tabella) {
     if (!pezzo(kTabelle[n - 1], nLine[n], p, t, c.modo)) return false;
     c.valido = true;
   }
-  if (IOPLCWriteFile(kTabelle[n - 1].file, c.modo, t.c, t.n, -1) != 0) return false;
+  if (!scrittura[n].scrivi(kTabelle[n - 1].file, c.modo, t.c, t.n)) return false;
   attesa[n] = p.colonna == 0 && p.riga == 0 ? Attesa::Testata : Attesa::Cella;
   return false;
 }

@@ -8,6 +8,7 @@
 // busy and reports no error; refused, or taken and failed, the same line is
 // written again on a later scan, so no line is lost or doubled.
 #include "link/conventions.h"
+#include "link/file_write.h"
 #include "link/numeric.h"
 #include "link/tasks.h"
 #include "link/text.h"
@@ -34,9 +35,9 @@ Numero AngoloRotazione, QuotaDX, QuotaDY, QuotaActX, QuotaActY, QuotaActW;
 Riga Angolo, DeltaTwt, RigaDaSalvare;
 double Anr, QuotaDX1, QuotaDY1, QuotaX, QuotaY, QuotaIniW, DeltaW;
 bool PrimaVolta;
-int16_t EsitoOut, EsitoIOPLCWriteFile;
-// The line of this step taken by the host and awaited.
-bool scrittura_in_corso;
+int16_t EsitoOut;
+// The line of this step.
+ScritturaFile scrittura;
 
 // The filters' state, kept whole: a state truncated every scan would stay
 // short of its input.
@@ -72,20 +73,19 @@ void riga_punto(const Numero& z) {
 
 // One line of the file: true once it is written.
 bool scrivi(int16_t modo, const char* testo, size_t n) {
-  if (scrittura_in_corso) {
-    if (IoplcOccupato != 0) return false;
-    scrittura_in_corso = false;
-    if (PLC_TestFile()) return true;
+  switch (scrittura.attesa(PLC_TestFile)) {
+    case ScritturaFile::Esito::Scritta: return true;
+    case ScritturaFile::Esito::InCorso: return false;
+    case ScritturaFile::Esito::Nessuna:
+    case ScritturaFile::Esito::Fallita: break;
   }
-  if (IoplcOccupato != 0) return false;
-  EsitoIOPLCWriteFile = IOPLCWriteFile(NomeFileMappatura.str(), modo, testo, static_cast<uint16_t>(n), -1);
-  if (EsitoIOPLCWriteFile == 0) scrittura_in_corso = true;
+  scrittura.scrivi(NomeFileMappatura.str(), modo, testo, static_cast<uint16_t>(n));
   return false;
 }
 bool scrivi(const Riga& r) { return scrivi(3, r.str(), r.n); }
 
 void passo(uint16_t p) {
-  scrittura_in_corso = false;
+  scrittura.abbandona();
   set(PassoScritturaMappa, p);
 }
 
