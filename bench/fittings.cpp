@@ -305,12 +305,10 @@ void oxy_stations(host::Host& h) {
     throw std::runtime_error("oxy-stations: the stations are not cutting with the height control on");
 }
 
-// A waterjet machine with two pumps of type 2, both heads active, the pumps
-// started by M70 and by the screens and ready. The machine-on state is held
-// as the machine state task gives it; the idle time-out is off, so that the
-// pumps stay on.
-void waterjet_pumps(host::Host& h) {
-  h.set(plc::TipoWaterJet, 1.0);
+// A waterjet machine of a type with two pumps of type 2 and both heads
+// active, switched on; the idle time-out is off, so that the pumps stay on.
+void two_pumps_of_type_2(host::Host& h, double tipo_waterjet) {
+  h.set(plc::TipoWaterJet, tipo_waterjet);
   h.set(plc::TipoPompa1, 2.0);
   h.set(plc::TipoPompa2, 2.0);
   h.set(plc::DuePompe, 1.0);
@@ -323,6 +321,13 @@ void waterjet_pumps(host::Host& h) {
   h.force(*host::find_field("SelettoreTestaWj2"), 1);
   machine_on(h);
   h.scans(300);
+}
+
+// Waterjet type 1 with its two pumps of type 2 started by M70 and by the
+// screens and ready. The machine-on state is held as the machine state task
+// gives it.
+void waterjet_pumps(host::Host& h) {
+  two_pumps_of_type_2(h, 1.0);
   h.function_a(70);
   h.scan();
   h.set(plc::AvvioPompa1, true);
@@ -504,6 +509,40 @@ void screens_status(host::Host& h) {
   if (past_init_scans(h) && (read(h, "RichiestaAggiornaHmi") != 1 || read(h, "FinestraServizioAperta") != 1 ||
                              read(h, "NumeroAssiHmi") != 5 || read(h, "StatoMarcaturaBarra") != 2.0))
     throw std::runtime_error("screens-status: the list, its request or the indicators are not up");
+}
+
+// The height-sensor and height-map windows of the machine-line screens on
+// a waterjet machine of type 1 switched on in manual, head 1 chosen over a
+// sheet: window 12 open with head 1's sensing requested and its calibration
+// waiting for the second point, window 19 open with head 1's grid of map
+// mode 1, and the trim key 201 held: the window's keys and displays, the
+// calibration's step and the grid keys on every scan, the trim stepping
+// every fifth scan.
+void screens_heights(host::Host& h) {
+  h.set(plc::TipoWaterJet, 1.0);
+  h.set(plc::ModoMappatura, 1.0);
+  h.set(plc::AbilitaMappatura, 1.0);
+  h.set(plc::AbilitaCorrezioneAltezzaWj1, 1.0);
+  h.set(plc::ModoManuale, int16_t{1});
+  for (const char* input : {"IngressoMacchinaAccesa", "TimerDone[TimerMacchinaAccesa]", "SelettoreTestaWj1",
+                            "SensoreTesta1"})
+    h.force(*host::find_field(input), 1);
+  h.heights.fit(1, 1000.0, 1.0);
+  h.axes.position(4, 10.0);
+  h.scans(4);
+  auto code = [&h](double c) {
+    host::find_field("ComandoHmi")->write(h.shm(), c);
+    h.scan();
+  };
+  host::find_field("CodiceConfigurazioneHost")->write(h.shm(), 30);
+  host::find_field("ModoCalibrazioneSensore")->write(h.shm(), 1);
+  host::find_field("FinestreAperte1.23")->write(h.shm(), 1);
+  h.scan();
+  for (double c : {-1208.0, -1211.0, -1215.0, -1215.0, -1904.0}) code(c);
+  host::find_field("TastoPremuto")->write(h.shm(), 201.0);
+  if (past_init_scans(h) && (read(h, "PassoCalibrazioneSensore1") != 30 || read(h, "ControlloAltezzaTesta1") != 1 ||
+                             read(h, "FinestreAperte3.8") != 1))
+    throw std::runtime_error("screens-heights: the calibration does not wait in step 30 or the grid is not open");
 }
 
 // A waterjet cut on head 1 of type 1 in a part program, one pump of type 0
@@ -779,19 +818,7 @@ void external_buttons(host::Host& h) {
 // the pump start window with a start time of 30000 s: the window open and
 // its countdown running, the six delay presets of type 2 loaded every scan.
 void pump_start(host::Host& h) {
-  h.set(plc::TipoWaterJet, 2.0);
-  h.set(plc::TipoPompa1, 2.0);
-  h.set(plc::TipoPompa2, 2.0);
-  h.set(plc::DuePompe, 1.0);
-  h.set(plc::DefaultsWritten, true);
-  h.set(plc::TempoPompaInattiva, uint16_t{0});
-  h.set(plc::TestaWj1Attiva, true);
-  h.set(plc::TestaWj2Attiva, true);
-  h.force(*host::find_field("PresenzaTestaWj2"), 1);
-  h.force(*host::find_field("SelettoreTestaWj1"), 1);
-  h.force(*host::find_field("SelettoreTestaWj2"), 1);
-  machine_on(h);
-  h.scans(300);
+  two_pumps_of_type_2(h, 2.0);
   h.set(plc::TempoAvvioPompa1, 30000.0);
   h.function_a(70);
   h.scan();
@@ -815,6 +842,36 @@ void records_waiting(host::Host& h) {
   h.scans(5);
   if (past_init_scans(h) && (read(h, "PassoSalvaVariabili") != 20 || read(h, "PassoScritturaF40") != 15))
     throw std::runtime_error("records-waiting: no save waiting, or the log's writer not waiting behind it");
+}
+
+// A bevel head of kind 2, the axes homed: its list read at start, then a
+// calibration at 90 degrees started by function 193 waiting with the CNC
+// held on a list read that the host never finishes (tartwt not done on
+// every scan).
+void bevel_waiting(host::Host& h) {
+  h.set(plc::TipoCalibrazioneBevel, 2.0);
+  for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
+  h.scans(3);
+  h.bevel.busy = 1 << 30;
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(193);
+  h.scans(8);
+  if (past_init_scans(h) && (read(h, "PassoCalibrazioneBevel") != 45 || !h.get(plc::CalibrazioneInCorso)))
+    throw std::runtime_error("bevel-waiting: no calibration waiting on the list read");
+}
+
+// A bevel head of kind 1, the machine on: a lever calibration that finds no
+// solution, AngTwt asked on every scan with its alarm standing.
+void bevel_lever(host::Host& h) {
+  h.set(plc::TipoCalibrazioneBevel, 1.0);
+  h.set_var(5686, 5.0);
+  machine_on(h);
+  h.scans(5);
+  h.set(plc::CicloAttivo, int16_t{1});
+  h.function_a(195);
+  h.scans(3);
+  if (past_init_scans(h) && (!read(h, "CalibrazioneLeveAttiva") || !read(h, "AllarmeLeveNessunaSoluzione")))
+    throw std::runtime_error("bevel-lever: no lever calibration running without a solution");
 }
 
 // Height maps: map 1 of head 1 recorded on and waiting for its next point,
@@ -875,6 +932,8 @@ const Fitting kFittings[] = {
     {"screens-counters", "plasma2-cut on page 32, the ignition window open, both torches counted; the bevel window open",
      screens_counters},
     {"screens-status", "plasma-on, every status-bar indicator lit, the axis list's refresh waiting", screens_status},
+    {"screens-heights", "waterjet in manual, a sensor calibration waiting, a map grid open, a trim key held",
+     screens_heights},
     {"axes-ready", "drives fitted, powered, enabled and released, the axes homed", axes_ready},
     {"axes-handwheel", "two machines asking for zone data, the handwheel on axis 10", axes_handwheel},
     {"compensation-head", "the A line of a 128-column compensation table, refused", compensation_head},
@@ -895,6 +954,8 @@ const Fitting kFittings[] = {
     {"pump-start", "waterjet type 2, pump 1 counting down in the pump start window, the delay presets every scan",
      pump_start},
     {"records-waiting", "the production log on, a variable-set save waiting, a log record behind it", records_waiting},
+    {"bevel-waiting", "a bevel head of kind 2, a calibration by function 193 waiting on a busy list read", bevel_waiting},
+    {"bevel-lever", "a bevel head of kind 1, a lever calibration with no solution asking on every scan", bevel_lever},
     {"height-maps", "a height map recorded, waiting for its next point; head 1 following a loaded map in mode 1206",
      height_maps},
 };

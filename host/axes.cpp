@@ -28,8 +28,14 @@ std::optional<Axes::Pair> Axes::limit_in_force(int axis) const {
 
 Axes::Axes(Host& host) : Peripheral(host) {
   serve("qvax", [this](const Call& c) {
-    store_double(c.p(1), position(static_cast<int>(c.i(0))));
-    return reply(0);
+    const int axis = static_cast<int>(c.i(0));
+    QvaxAnswer a;
+    if (auto q = qvax_answers.find(axis); q != qvax_answers.end() && !q->second.empty()) {
+      a = q->second.front();
+      q->second.pop_front();
+    }
+    if (a.writes_position) store_double(c.p(1), position(axis));
+    return reply(a.result);
   });
   auto limits = [](const std::map<int, Pair>& pairs) {
     return [&pairs](const Call& c) {

@@ -49,6 +49,7 @@
 #include "bridge.h"
 #include "hmi_texts.h"
 #include "variable_sets.h"
+#include "bevel_head.h"
 #include "height_maps.h"
 
 namespace host {
@@ -195,6 +196,7 @@ class Host {
   Bridge bridge{*this};  // the EL6692 bridge to the second machine's PLC
   HmiTexts hmi{*this};  // the HMI text slots and the selected program's name
   VariableSets var_sets{*this};  // the variable sets: saved, loaded, the production log's records
+  BevelHead bevel{*this};  // the bevel head's origins, angles, calibration computations and parameter list
   HeightMaps maps{*this};  // the height-map service and the PLC-driven servo axis of the following
   CallLog call_log{*this};
 };

@@ -48,6 +48,10 @@ Variables::Variables(Host& host) : Peripheral(host) {
     }
     return reply(0);
   });
+  serve("WrParplcStr", [this](const Call& c) {
+    text_parameters[static_cast<int>(c.i(0))] = c.text(1);
+    return reply(1);
+  });
   serve("u_rdw", [this](const Call& c) {
     auto it = user_words.find(static_cast<int>(c.i(0)));
     return reply(it == user_words.end() ? 0 : it->second);

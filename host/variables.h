@@ -1,11 +1,13 @@
 // CNC variables (read_var, write_var) by class, number, element and axis,
 // and the user variables: words (u_rdw, u_wrw) and doubles (u_rdf, u_wrf),
 // numbered apart. A variable that nobody has set reads as 0; a variable made
-// to fail answers read_var with an error and writes nothing.
+// to fail answers read_var with an error and writes nothing. Also the PLC
+// text parameters.
 #pragma once
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "peripheral.h"
@@ -28,6 +30,10 @@ class Variables : public Peripheral {
   void fail_cnc(int cls, int number, int element = -1, int axis = -1);
   std::map<int, int16_t> user_words;
   std::map<int, double> user_doubles;
+
+  // The PLC text parameters of the CNC, by number, as WrParplcStr hands
+  // them over; it answers 1 (taken).
+  std::map<int, std::string> text_parameters;
 };
 
 }  // namespace host

@@ -7,9 +7,9 @@
 // axis 1 with a second machine on the track, the head coherence and the
 // handwheel set-up; the key-0x9b sequence, the head-selection outputs; the
 // retrace control; the automatic-motion flag, the feed monitor and the feed
-// limits; the positions published to the part program; routine B11 and the
-// first power-on sequence. The places of the bevel head's kinematics and
-// calibrations are empty.
+// limits; the positions published to the part program; the bevel head's
+// calibration, by its head kind; routine B11 and the first power-on
+// sequence.
 //
 // It runs on every scan, with the machine on or off. Axis 9 is the milling
 // spindle: its drive is timed by the milling task, and this task builds only
@@ -583,8 +583,17 @@ void PLC_Axes() {
   set(QuotaYPubblicata, QuotaY);
   set(QuotaAsse10Pubblicata, QuotaQvaxAsse10);
 
-  // Kinematics of the bevel head: not written yet.
-  // Bevel-head calibration procedures: not written yet.
+  // The bevel head's calibration: the common part, the procedure of the
+  // head's kind, the system variables; then the start of the screens has
+  // been seen.
+  if (TipoCalibrazioneBevel != 0.0) {
+    PLC_BevelCalibration();
+    if (TipoCalibrazioneBevel == 1.0) PLC_BevelCalibrationLeve();
+    else if (TipoCalibrazioneBevel == 2.0) PLC_BevelCalibrationNovanta();
+    else if (TipoCalibrazioneBevel == 3.0) PLC_BevelCalibrationQuarantacinque();
+    PLC_AggiornaVDiSistema();
+    set(AvvioCalibrazioneBevel, false);
+  }
 
   // Routine B11 asked by the screens, taken only on the scan they ask it.
   if (RichiestaRoutineB11Hmi && MacchinaPronta) set(RichiestaRoutineB11, true);

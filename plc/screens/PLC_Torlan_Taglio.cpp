@@ -20,6 +20,7 @@
 #include "shared/N_VERRE.h"
 #include "shared/N_XIN.h"
 #include "shared/N_XOUT.h"
+#include "shared/height_maps.h"
 #include "shared/usage_counters.h"
 
 namespace plc {
@@ -830,12 +831,12 @@ void finestra_gantry() {
 }
 
 void bit_finestra_calibrazione();            // sensor-calibration window bits
-void finestra_sensori_altezza() {}           // window 12: height sensors of the waterjet heads
+void finestra_sensori_altezza();            // window 12: height sensors of the waterjet heads
 void finestra_pompa();                       // window 27: pump window of the waterjet page
 void finestre_impostazione();                // windows 13, 14 and 15: two machines, sets, choice A/B
-void finestre_mappatura() {}                 // height-map preparation windows
-void tasti_correzione_altezza() {}           // held keys of the height trim
-void tasti_blocco_tastatura() {}             // sensing-block keys of the height-map windows
+void finestre_mappatura();                  // height-map preparation windows
+void tasti_correzione_altezza();            // held keys of the height trim
+void tasti_blocco_tastatura();              // sensing-block keys of the height-map windows
 void finestre_retrace_e_volantino();         // retrace, program-status and handwheel windows
 void finestra_carrelli();                    // window 20: carriages
 void parametri_plasma_e_ossitaglio();        // write-back of the plasma and oxy-fuel windows
@@ -2370,6 +2371,440 @@ void barra_di_stato() {
     set(FinestraServizioAperta, true);
   if (AbilitaListaAssiHmi != 1.0) return;
   aggiorna_lista_assi();
+}
+
+// ---------------------------------------------------------------------------
+// Window 12, the height sensors of the waterjet heads, with the two-point
+// calibration of each head's sensor; the held keys of the height trim;
+// window 19 and the grids of the height maps; the sensing-block keys.
+
+// The calibration steps of a head's sensor.
+enum PassoCalibrazione : int16_t {
+  Riposo = 0,
+  AttesaPunto = 10,   // requested: the first take-point only leaves this step
+  PrimoPunto = 20,    // the first height, sensing on
+  SecondoPunto = 30,  // the second height
+  Verifica = 40,
+  Calcolo = 50,
+  Calibrato = 60,
+};
+
+// The fields of one head's calibration. Head 2 also clears its state
+// display when the request is taken, and blinks it while it waits for the
+// second point.
+struct Calibrazione {
+  Word passo;
+  Bit richiesta, acquisisci, controllo, calibrato, fallita, non_calibrato, attiva;
+  Word sensore;
+  uint16_t asse;
+  Word prima_lettura, seconda_lettura;
+  Double prima_quota, seconda_quota;
+  Double riferimento, guadagno, scala;
+  Double fase, esito;
+  Double abilita_correzione;
+  bool esito_alla_richiesta, esito_lampeggia;
+};
+
+inline constexpr Calibrazione kCalibrazione1{
+    PassoCalibrazioneSensore1,
+    RichiestaCalibrazioneSensore1, AcquisisciPuntoSensore1, ControlloAltezzaTesta1, SensoreCalibrato1,
+    CalibrazioneSensoreFallita1, SensoreNonCalibrato1, TestaWj1Attiva,
+    SensoreAltezza1, 4,
+    PrimaLetturaSensore1, SecondaLetturaSensore1,
+    PrimaQuotaSensore1, SecondaQuotaSensore1,
+    RiferimentoSensoreAltezza1, GuadagnoSensoreAltezza1, ScalaAltezza1,
+    FaseCalibrazioneSensore1, EsitoCalibrazioneSensore1,
+    AbilitaCorrezioneAltezzaWj1,
+    false, false,
+};
+inline constexpr Calibrazione kCalibrazione2{
+    PassoCalibrazioneSensore2,
+    RichiestaCalibrazioneSensore2, AcquisisciPuntoSensore2, ControlloAltezzaTesta2, SensoreCalibrato2,
+    CalibrazioneSensoreFallita2, SensoreNonCalibrato2, TestaWj2Attiva,
+    SensoreAltezza2, 11,
+    PrimaLetturaSensore2, SecondaLetturaSensore2,
+    PrimaQuotaSensore2, SecondaQuotaSensore2,
+    RiferimentoSensoreAltezza2, GuadagnoSensoreAltezza2, ScalaAltezza2,
+    FaseCalibrazioneSensore2, EsitoCalibrazioneSensore2,
+    AbilitaCorrezioneAltezzaWj2,
+    true, true,
+};
+
+// The result of the last position asked of the host.
+int16_t esito_qvax = 0;
+
+// The position of the head's axis at a point, as qvax gives it; true when
+// the host reports it valid.
+bool quota_punto(const Calibrazione& c, Double quota) {
+  double q = quota;
+  esito_qvax = qvax(c.asse, &q, 0);
+  set(quota, q);
+  return esito_qvax >= 0;
+}
+
+// The gain of the two points: axis units per sensor count, signed as the
+// counts go (the count difference taken wide, so that no 16-bit difference
+// wraps). False when the points cannot calibrate: equal counts, equal
+// positions, or a gain or a scale (its inverse) that is no finite, non-zero
+// number, as a position that is not a number, or two positions too close
+// for a double, would give.
+bool guadagno_dei_punti(const Calibrazione& c, double& guadagno) {
+  const int32_t conteggi = int32_t{int16_t{c.seconda_lettura}} - int32_t{int16_t{c.prima_lettura}};
+  const double corsa = c.seconda_quota - c.prima_quota;
+  if (conteggi == 0 || corsa == 0.0) return false;
+  guadagno = magnitude(corsa) / static_cast<double>(conteggi);
+  return is_finite(guadagno) && guadagno != 0.0 && is_finite(1.0 / guadagno);
+}
+
+// A calibration that cannot complete: the head's failure marks; the
+// reference, gain and scale keep the last calibration's.
+void calibrazione_fallita(const Calibrazione& c) {
+  set(c.fallita, true);
+  set(c.calibrato, false);
+  set(c.richiesta, false);
+  set(c.esito, 2.0);
+  set(c.fase, 0.0);
+  set(c.passo, int16_t{Riposo});
+}
+
+// The step machine of one head, one step a scan. The reference, the gain
+// and the scale of the head are written together with the success marks,
+// so that a calibration that fails or is aborted leaves the last
+// calibration whole (the first point's count is kept in its reading until
+// then).
+void passi_calibrazione(const Calibrazione& c) {
+  switch (int16_t{c.passo}) {
+    case Riposo:
+      set(c.fase, 0.0);
+      if (!c.calibrato && !c.fallita) set(c.esito, 3.0);
+      if (c.richiesta && !CncInHold) {
+        set(c.calibrato, false);
+        if (c.esito_alla_richiesta) set(c.esito, 0.0);
+        set(c.passo, int16_t{AttesaPunto});
+      }
+      break;
+    case AttesaPunto:
+      set(c.fase, 1.0);
+      set(c.esito, 0.0);
+      if (c.acquisisci) set(c.passo, int16_t{PrimoPunto});
+      break;
+    case PrimoPunto:
+      set(c.fase, 2.0);
+      set(c.esito, 0.0);
+      if (c.acquisisci && c.controllo && quota_punto(c, c.prima_quota)) {
+        set(c.prima_lettura, c.sensore);
+        set(c.passo, int16_t{SecondoPunto});
+      }
+      break;
+    case SecondoPunto:
+      set(c.fase, 3.0);
+      set(c.esito, c.esito_lampeggia && !Lampeggio ? 3.0 : 0.0);
+      if (c.acquisisci && quota_punto(c, c.seconda_quota)) {
+        set(c.seconda_lettura, c.sensore);
+        set(c.passo, int16_t{Verifica});
+      }
+      break;
+    case Verifica: {
+      double guadagno = 0.0;
+      if (guadagno_dei_punti(c, guadagno)) set(c.passo, int16_t{Calcolo});
+      else calibrazione_fallita(c);
+      break;
+    }
+    case Calcolo: set(c.passo, int16_t{Calibrato}); break;
+    case Calibrato: {
+      double guadagno = 0.0;
+      if (!guadagno_dei_punti(c, guadagno)) {
+        calibrazione_fallita(c);
+        break;
+      }
+      set(c.riferimento, static_cast<double>(int16_t{c.prima_lettura}));
+      set(c.guadagno, guadagno);
+      set(c.scala, 1.0 / guadagno);
+      set(c.richiesta, false);
+      set(c.calibrato, true);
+      set(c.fallita, false);
+      set(c.esito, 1.0);
+      set(c.passo, int16_t{Riposo});
+      break;
+    }
+    default: break;
+  }
+}
+
+// Rungs 7 and 9: the step machine of a head, its state display and its
+// message.
+void calibrazione_testa(const Calibrazione& c) {
+  passi_calibrazione(c);
+  if (c.calibrato) set(c.esito, 1.0);
+  set(c.non_calibrato, !c.calibrato && c.abilita_correzione > 0.0 && c.passo == Riposo && c.attiva);
+}
+
+// A CNC reset during a calibration marks the head failed.
+void calibrazione_interrotta(const Calibrazione& c) {
+  if (!cnc_reset() || c.passo == Riposo) return;
+  set(c.calibrato, false);
+  set(c.fallita, true);
+  set(c.esito, 2.0);
+}
+
+// A calibration request of a head, admitted only with the host's
+// configuration code 30; it replaces the other head's request.
+void richiesta_calibrazione(Bit richiesta, Bit altra) {
+  if (CodiceConfigurazioneHost == 30) {
+    set(richiesta, true);
+    set(altra, false);
+  } else {
+    set(CalibrazioneNonAmmessa, true);
+  }
+}
+
+// The keys of window 12 on key bars 3 and 4.
+void tasti_finestra_sensori() {
+  const bool v1111 = AbilitaCorrezioneAltezzaWj1 != 0.0, v1126 = AbilitaCorrezioneAltezzaWj2 != 0.0;
+  const bool h1 = v1111, h2 = PresenzaTestaWj2 != 0.0 && v1126;
+  const bool m = ModoManuale != 0 && MacchinaAccesa;
+  const int16_t passo1 = PassoCalibrazioneSensore1, passo2 = PassoCalibrazioneSensore2;
+  Tasti barra3{StatoTastiBarra3, AbilitazioneTastiBarra3, VisibilitaTastiBarra3};
+  barra3.tasto(22, true, h1, h1);
+  barra3.tasto(23, ControlloAltezzaTesta1, v1111 && m, h1);
+  barra3.tasto(24, true, h1, h1);
+  barra3.tasto(25, RichiestaCalibrazioneSensore1, v1111 && m && AsseAzzerato4 && passo2 == Riposo, h1);
+  barra3.tasto(26, passo1 > 0 && !Lampeggio, passo1 > 0, h1);
+  barra3.tasto(27, true, h2, h2);
+  barra3.tasto(28, ControlloAltezzaTesta2, v1126 && m, h2);
+  barra3.tasto(29, passo2 > 0 && !Lampeggio, passo2 > 0, h2);
+  barra3.tasto(30, RichiestaCalibrazioneSensore2, v1126 && m && AsseAzzerato11 && passo1 == Riposo, h2);
+  barra3.tasto(31, true, h2, h2);
+  barra3.scrivi();
+  Tasti barra4{StatoTastiBarra4, AbilitazioneTastiBarra4, VisibilitaTastiBarra4};
+  barra4.tasto(15, EsclusioneSensoreTesta1, true, h1);
+  barra4.tasto(16, EsclusioneSensoreTesta2, true, PresenzaTestaWj2 != 0.0 && v1126);
+  barra4.scrivi();
+}
+
+// Window 12. A calibration of one head started while the other's runs
+// (its key is disabled, but the code is taken) starts the second step
+// machine as well: a running step machine does not look at its request.
+void finestra_sensori_altezza() {
+  const double codice = ComandoHmi;
+  // 1. The window closes only with no calibration running.
+  if (codice == -1201.0 && PassoCalibrazioneSensore1 == Riposo && PassoCalibrazioneSensore2 == Riposo)
+    set(ModoCalibrazioneSensore, false);
+
+  // 2. The keys and buttons of the open window.
+  if (bit(FinestreAperte1, 17)) {
+    tasti_finestra_sensori();
+    if (codice == -1208.0) set(RichiestaTastatura1, !RichiestaTastatura1);
+    if (codice == -1210.0) set(RichiestaTastatura2, !RichiestaTastatura2);
+    if (codice == -1211.0) richiesta_calibrazione(RichiestaCalibrazioneSensore1, RichiestaCalibrazioneSensore2);
+    if (codice == -1212.0) richiesta_calibrazione(RichiestaCalibrazioneSensore2, RichiestaCalibrazioneSensore1);
+    if (codice == -1213.0 && !SensoreTesta1) set(EsclusioneSensoreTesta1, true);
+    if (codice == -1214.0 && !SensoreTesta2) set(EsclusioneSensoreTesta2, true);
+  }
+
+  // 3, 4.
+  if (!ModoCalibrazioneSensore || (CodiceConfigurazioneHost == 30 && CalibrazioneNonAmmessa))
+    set(CalibrazioneNonAmmessa, false);
+  if (SensoreTesta1) set(EsclusioneSensoreTesta1, false);
+  if (SensoreTesta2) set(EsclusioneSensoreTesta2, false);
+
+  // 5.
+  set(AcquisisciPuntoSensore1, codice == -1215.0);
+
+  // 6. The abort: a CNC reset marks a running calibration failed; a reset
+  // or the machine off ends both.
+  calibrazione_interrotta(kCalibrazione1);
+  calibrazione_interrotta(kCalibrazione2);
+  if (cnc_reset() || !MacchinaAccesa) {
+    set(PassoCalibrazioneSensore1, int16_t{Riposo});
+    set(PassoCalibrazioneSensore2, int16_t{Riposo});
+    set(RichiestaCalibrazioneSensore1, false);
+    set(RichiestaCalibrazioneSensore2, false);
+  }
+
+  // 7 to 9.
+  calibrazione_testa(kCalibrazione1);
+  set(AcquisisciPuntoSensore2, codice == -1216.0);
+  calibrazione_testa(kCalibrazione2);
+}
+
+// The step of the height trim in correction counts: V[5016] in thousandths
+// over the handwheel divisor. None with a divisor of 0 or a step that is not
+// a number; an infinite or huge step is held to the 16-bit range, as a
+// double, so that a fractional step stays whole until the sum is truncated.
+bool passo_trim(double& passo) {
+  const uint8_t divisore = DivisoreVolantino;
+  if (divisore == 0) return false;
+  const double p = PassoTrimAltezza * 1000.0 / static_cast<double>(divisore);
+  if (!(p == p)) return false;
+  passo = p > 32767.0 ? 32767.0 : p < -32768.0 ? -32768.0 : p;
+  return true;
+}
+
+// A correction raised or lowered by the step, the sum truncated as a whole.
+// A sum past the 16-bit range wraps, as the sensing's own additions do.
+void trim(Word correzione, double verso) {
+  double passo = 0.0;
+  if (!passo_trim(passo)) return;
+  set(correzione, to_i16(static_cast<double>(int16_t{correzione}) + verso * passo));
+}
+
+// The held keys of the height trim, whatever window is open.
+void tasti_correzione_altezza() {
+  if (passo_tasto_lento(TastoPremuto == 201.0)) trim(CorrezioneZ1, +1.0);
+  if (passo_tasto_lento(TastoPremuto == 202.0)) trim(CorrezioneZ1, -1.0);
+  if (passo_tasto_lento(TastoPremuto == 203.0)) trim(CorrezioneZ2, +1.0);
+  if (passo_tasto_lento(TastoPremuto == 204.0)) trim(CorrezioneZ2, -1.0);
+}
+
+// The grid fields of each head in the exchange block, 0 to 6.
+consteval Double CampiMappaTesta1(uint32_t k) { return family_double(0x51f0, 0x5220, 0x51f0 + 8u * k); }
+consteval Double CampiMappaTesta2(uint32_t k) { return family_double(0x5228, 0x5258, 0x5228 + 8u * k); }
+
+// One head's part of window 19: its grids, its map cycle and file, its
+// sensing block, its keys of bar 4 (from `primo_tasto`; head 2's first key
+// also needs the machine-on input, and is shown only where it could be
+// enabled but for the maps), and its codes.
+struct TestaMappa {
+  Double modo, abilita_correzione;
+  Double parametri[7];  // V[5800] to V[5806], V[5807] to V[5813]; 6 is the map number
+  Double campi[7];
+  unsigned griglia1, griglia2, altra_griglia1, altra_griglia2;  // bits of FinestreAperte3 and FinestreAbilitate3
+  Bit richiesta, attiva, altra_attiva, impulso, bloccata, tastatura;
+  unsigned primo_tasto;
+  bool primo_tasto_con_ingresso;
+  double apri, chiudi, chiudi_anche, ciclo, conferma, blocco;
+  const char* ciclo_mappa;
+  NomeFileMappa nome;
+};
+
+inline constexpr TestaMappa kMappa1{
+    ModoMappatura, AbilitaCorrezioneAltezzaWj1,
+    {make_var(5800), make_var(5801), make_var(5802), make_var(5803), make_var(5804), make_var(5805), make_var(5806)},
+    {CampiMappaTesta1(0), CampiMappaTesta1(1), CampiMappaTesta1(2), CampiMappaTesta1(3), CampiMappaTesta1(4),
+     CampiMappaTesta1(5), CampiMappaTesta1(6)},
+    8, 10, 9, 11,
+    RichiestaScritturaMappa, TestaWj1Attiva, TestaWj2Attiva, ImpulsoPulsante4, TastaturaBloccata1, TastaturaTesta1,
+    0, false,
+    -1904.0, -1905.0, -1908.0, -1906.0, -1907.0, -1902.0,
+    CicloMappaturaTesta1,
+    kNomeFileMappa1,
+};
+inline constexpr TestaMappa kMappa2{
+    ModoMappatura2, AbilitaCorrezioneAltezzaWj2,
+    {make_var(5807), make_var(5808), make_var(5809), make_var(5810), make_var(5811), make_var(5812), make_var(5813)},
+    {CampiMappaTesta2(0), CampiMappaTesta2(1), CampiMappaTesta2(2), CampiMappaTesta2(3), CampiMappaTesta2(4),
+     CampiMappaTesta2(5), CampiMappaTesta2(6)},
+    9, 11, 8, 10,
+    RichiestaScritturaMappa2, TestaWj2Attiva, TestaWj1Attiva, ImpulsoPulsante5, TastaturaBloccata2, TastaturaTesta2,
+    4, true,
+    -1909.0, -1910.0, -1913.0, -1911.0, -1912.0, -1903.0,
+    CicloMappaturaTesta2,
+    kNomeFileMappa2,
+};
+
+// A grid window of the head opened (open and enabled together), the other
+// head's grid of the same mode closed.
+void apri_griglia(unsigned bit_griglia, unsigned altra) {
+  set_bit(FinestreAperte3, bit_griglia, true);
+  set_bit(FinestreAbilitate3, bit_griglia, true);
+  set_bit(FinestreAperte3, altra, false);
+  set_bit(FinestreAbilitate3, altra, false);
+}
+
+// A point count of a grid: a whole number from 1 to 50.
+bool conteggio_punti(double n) { return n >= 1.0 && n <= 50.0 && n == static_cast<double>(to_i32(n)); }
+
+// A grid that the map cycle can measure: whole point counts, of at most 50
+// points in all.
+bool griglia_ammessa(double punti_x, double punti_y) {
+  return conteggio_punti(punti_x) && conteggio_punti(punti_y) && punti_x * punti_y <= 50.0;
+}
+
+// The confirm of a head's grid. A grid refused (its point counts, or a map
+// number that names no file) leaves the machine variables and the file name
+// as they were and drops the write request; only the point counts raise
+// the message. The write request is raised once the host has taken the
+// file name (PLC text parameter 0, 1 = done); a name it does not take leaves
+// the request dropped, and the confirm is given again.
+void conferma_griglia(const TestaMappa& t) {
+  if (!griglia_ammessa(t.campi[2], t.campi[3])) {
+    set(t.richiesta, false);
+    set(PuntiMappaEccessivi, true);
+    return;
+  }
+  if (!numero_mappa_valido(t.campi[6])) {
+    set(t.richiesta, false);
+    return;
+  }
+  for (unsigned k = 0; k < 7; ++k) set(t.parametri[k], t.campi[k]);
+  set(ParametroMappaComune, CampoMappaComune);
+  nome_file_mappa(t.nome, t.parametri[6]);
+  const bool preso = WrParplcStr(0, t.nome.nome) == 1;
+  set(PuntiMappaEccessivi, false);
+  set(t.richiesta, preso);
+}
+
+// The map cycle of a head may start: window 19 open, the head alone active,
+// out of automatic (its keys' condition), with the MDI sequence idle.
+bool ciclo_mappa_ammesso(const TestaMappa& t) {
+  return bit(FinestreAperte1, 23) && t.attiva && !t.altra_attiva && ModoAutomatico == 0;
+}
+
+void finestra_mappa_testa(const TestaMappa& t, double codice) {
+  const bool w = t.attiva && !t.altra_attiva;
+  const bool i = IngressoMacchinaAccesa, a = ModoAutomatico == 0, p = PassoComandoMdi == PassiComandoMdi::Riposo;
+  const bool ingresso = !t.primo_tasto_con_ingresso || i;
+  const bool griglia = (t.abilita_correzione != 0.0 || t.modo == 2.0) && AssiAzzerati && w && ingresso && a;
+  Tasti barra4{StatoTastiBarra4, AbilitazioneTastiBarra4, VisibilitaTastiBarra4};
+  barra4.tasto(t.primo_tasto, false, griglia && AbilitaMappatura > 0.0, !t.primo_tasto_con_ingresso || griglia);
+  barra4.tasto(t.primo_tasto + 1, false, p && w && ingresso && a, true);
+  barra4.tasto(t.primo_tasto + 2, false, t.richiesta && w && i && a, true);
+  barra4.tasto(t.primo_tasto + 3, false, p && w && i && a, true);
+  barra4.scrivi();
+
+  if (codice == t.apri && t.modo == 1.0) {
+    for (unsigned k = 0; k < 7; ++k) set(t.campi[k], t.parametri[k]);
+    set(CampoMappaComune, ParametroMappaComune);
+    apri_griglia(t.griglia1, t.altra_griglia1);
+  }
+  if (codice == t.apri && t.modo == 2.0) {
+    for (unsigned k = 0; k < 4; ++k) set(t.campi[k], t.parametri[k]);
+    set(t.campi[6], t.parametri[6]);
+    set(CampoMappaComune, ParametroMappaComune);
+    apri_griglia(t.griglia2, t.altra_griglia2);
+  }
+  if (codice == t.chiudi || codice == t.chiudi_anche) {
+    set_bit(FinestreAperte3, t.griglia1, false);
+    set_bit(FinestreAbilitate3, t.griglia1, false);
+    set_bit(FinestreAperte3, t.griglia2, false);
+    set_bit(FinestreAbilitate3, t.griglia2, false);
+    set(t.richiesta, false);
+  }
+  if (codice == t.ciclo && ciclo_mappa_ammesso(t) && avvia_comando_mdi(t.ciclo_mappa)) set(t.richiesta, false);
+  if (codice == t.conferma) conferma_griglia(t);
+  if (cnc_reset() || !MacchinaAccesa) set(t.richiesta, false);
+  if (codice == t.blocco || t.impulso) {
+    set(t.bloccata, !t.bloccata);
+    if (!t.bloccata) set(t.tastatura, true);
+  }
+}
+
+// Window 19, open or not: only its close tests that it is open.
+void finestre_mappatura() {
+  const double codice = ComandoHmi;
+  set_bit(FinestreAbilitate1, 23, true);
+  if (codice == -1901.0) set_bit(FinestreAperte1, 23, false);
+  finestra_mappa_testa(kMappa1, codice);
+  finestra_mappa_testa(kMappa2, codice);
+}
+
+// The sensing-block keys of key bar 2: lit while sensing is free.
+void tasti_blocco_tastatura() {
+  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  barra2.tasto(6, !TastaturaBloccata1, AbilitaCorrezioneAltezzaWj1 != 0.0, true);
+  barra2.tasto(7, !TastaturaBloccata2, AbilitaCorrezioneAltezzaWj2 != 0.0, PresenzaTestaWj2 != 0.0);
+  barra2.scrivi();
 }
 
 }  // namespace

@@ -419,8 +419,11 @@ TEST_F(HeadType1, AMissingSensorIsAcknowledgedInManual) {
 
 // The sensor checks of extended codes 1200 to 1202, in or out of cycle,
 // latch until a CNC reset or the machine-on input drops; the reset key does
-// not clear them.
+// not clear them. The screens write the message of a sensor not calibrated
+// on every scan (window 12), from SensoreCalibrato1 with the head's
+// correction on: the cases hold that bit.
 TEST_F(HeadType1, SensorChecksLatchUntilACncReset) {
+  auto non_calibrato = [&](bool v) { h.force(named("SensoreCalibrato1"), !v); };
   struct Case {
     const char* what;
     uint16_t codice;
@@ -437,14 +440,14 @@ TEST_F(HeadType1, SensorChecksLatchUntilACncReset) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     h.set(CicloAttivo, int16_t{c.in_ciclo});
-    h.force(named("SensoreNonCalibrato1"), c.non_calibrato);
+    non_calibrato(c.non_calibrato);
     h.force(named("SensoreTesta1"), !c.manca);
     put(TestaWj1Attiva, c.attiva);
     h.function_b(c.codice);
     h.scan();
     EXPECT_EQ(on(AllarmeSensoreNonCalibrato1), c.allarme_non_calibrato);
     EXPECT_EQ(on(AllarmeSensoreMancante1), c.allarme_mancante);
-    h.force(named("SensoreNonCalibrato1"), 0);
+    non_calibrato(false);
     h.force(named("SensoreTesta1"), 1);
     h.cnc_key(0x9d);
     h.scans(2);
@@ -457,7 +460,7 @@ TEST_F(HeadType1, SensorChecksLatchUntilACncReset) {
     release();
   }
   // The machine-on input dropping clears them too.
-  h.force(named("SensoreNonCalibrato1"), 1);
+  non_calibrato(true);
   h.function_b(1200);
   h.scan();
   ASSERT_TRUE(on(AllarmeSensoreNonCalibrato1));

@@ -82,6 +82,21 @@ class RandomContent {
     static const int64_t kResults[] = {0, 0, 1, -1, 2, 3, -2, 32767, -32768, 65535, 2147483647};
     return below(4) == 0 ? static_cast<int64_t>(static_cast<int32_t>(rng_())) : kResults[below(std::size(kResults))];
   }
+  // The bevel head's services: any origin result, count of solutions and
+  // corrections, computation results and values, list results and delays.
+  void vary(host::BevelHead& b) {
+    b.origin_result = static_cast<int16_t>(static_cast<int>(below(3)) - 1);
+    host::BevelHead::Angles a;
+    a.count = static_cast<int16_t>(below(2) ? static_cast<int>(below(4)) - 1 : static_cast<int>(below(65536)) - 32768);
+    for (double& c : a.corrections) c = below(2) ? static_cast<double>(below(361)) : any_double();
+    b.angles.assign(1, a);
+    for (const char* s : {"TarTwtStep1", "TarTwtStep2", "TarTwt45Step1", "TarTwt45Step2"})
+      b.steps[s] = {static_cast<int16_t>(static_cast<int>(below(4)) - 1), {any_double(), any_double(), any_double()}};
+    b.busy = static_cast<int>(below(3));
+    b.read_result = static_cast<int16_t>(static_cast<int>(below(4)) - 2);
+    b.write_result = static_cast<int16_t>(static_cast<int>(below(4)) - 2);
+    for (double& v : b.list) v = any_double();
+  }
 
  private:
   static void put_double(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
@@ -344,6 +359,7 @@ TEST_P(ScansOverRandomContent, StayInsideTheStructuresAndRaiseNoReport) {
     content.fill(h.shm());
     content.vary(h.vars);
     answers.vary(h);
+    content.vary(h.bevel);
     // What the host itself writes before each scan is random too: the scan
     // period it reports, the CNC's overrides, its event channels.
     h.scan_period.reported = content.any_double();
@@ -895,6 +911,60 @@ const Steering kSteering[] = {
     {"SceltaModoB", {0, 1}},
     {"MarcaturaTorcia1", {0, 1}},
     {"MarcaturaTorcia2", {0, 1}},
+    // The bevel head's calibration: every head kind, the origins at start
+    // with and without the restore, the lever run and its tolerance, the
+    // functions and codes of the measuring program, the step machine at each
+    // of its steps and at one it does not name, the screens' start, the
+    // calibration and phase 4 that hold the system variables, values that
+    // are no number.
+    {"TipoCalibrazioneBevel", {1.0, 2.0, 3.0, 4.0, kNaN, -0.0}},
+    {"AbilitaOrigineAssiBevel", {1.0, 0.0, kNaN}},
+    {"RipristinoAllAvvio", {0.0, 1.0, kNaN}},
+    {"CalibrazioneLeveAttiva", {0, 1}},
+    {"TolleranzaLeve", {5.0, 400.0, 0.0, kNaN}},
+    {"AngoloMisuratoLeve1", {30.0, kNaN, 1e308}},
+    {"CodiceFunzione", {188, 189, 190, 193, 195}},
+    {"CodiceFunzioneEstesa", {2000, 2001, 2002, 2003, 2004}},
+    {"PassoCalibrazioneBevel", {0, 10, 20, 30, 40, 45, 50, 100, 110, 77, -1}},
+    {"AvvioCalibrazioneBevel", {0, 1}},
+    {"CalibrazioneInCorso", {0, 0, 1}},
+    {"FaseCalibrazioneBevel4", {0, 0, 1}},
+    {"V5733", {100.0, kNaN, 1e308}},
+    {"OffsetAltezzaWj", {0.5, kNaN, 1e308}},
+    // The height-sensor window, the height trim and the height-map windows:
+    // their codes, the calibration steps with points that cannot calibrate,
+    // the host's configuration code, trim steps and divisors out of range,
+    // grids and map numbers that name no map, the map cycle from any state.
+    {"ComandoHmi", {-1201, -1208, -1210, -1211, -1212, -1213, -1214, -1215, -1216, -1901, -1902, -1903, -1904,
+                    -1905, -1906, -1907, -1909, -1910, -1911, -1912, -1913, kNaN}},
+    {"ModoCalibrazioneSensore", {0, 1, 1}},
+    {"CodiceConfigurazioneHost", {30, 30, 29}},
+    {"PassoCalibrazioneSensore1", {0, 10, 20, 30, 40, 50, 60, 77}},
+    {"PassoCalibrazioneSensore2", {0, 10, 20, 30, 40, 50, 60, -1}},
+    {"PrimaLetturaSensore1", {-32768, 0, 1000}},
+    {"SecondaLetturaSensore1", {32767, 0, 1000}},
+    {"PrimaQuotaSensore1", {0.0, kNaN, 1e308, 5e-324}},
+    {"SecondaQuotaSensore1", {4.0, kNaN, -1e308, 0.0}},
+    {"PrimaLetturaSensore2", {0, 1000}},
+    {"SecondaLetturaSensore2", {1000, -1}},
+    {"PrimaQuotaSensore2", {0.0, kNaN, 1e-306}},
+    {"SecondaQuotaSensore2", {0.0, 1e308}},
+    {"TastoPremuto", {201, 202, 203, 204, 201, -1, kNaN}},
+    {"PassoTrimAltezza", {0.002, 0.00075, kNaN, 1e300, -1e300}},
+    {"DivisoreVolantino", {0, 1, 3, 255}},
+    {"CorrezioneZ2", {32767, -32768, 0}},
+    {"ModoMappatura", {1.0, 2.0, 3.0, kNaN}},
+    {"ModoMappatura2", {1.0, 2.0, kNaN}},
+    {"DATI_PLC+0x5200:d", {5, 51, -10, 2.5, kNaN, 1e300}},
+    {"DATI_PLC+0x5208:d", {10, 1, 0, kNaN}},
+    {"DATI_PLC+0x5220:d", {7, 0, 999, -3, 2.5, 1000, kNaN, 1e300, -0.0}},
+    {"DATI_PLC+0x5238:d", {7, 50, kNaN}},
+    {"DATI_PLC+0x5240:d", {7, 1, -1e300}},
+    {"DATI_PLC+0x5258:d", {12, kNaN, 1e300, 4294967297.0}},
+    {"FinestreAperte1.23", {1, 1, 0}},
+    {"TestaWj2Attiva", {0, 0, 1}},
+    {"ModoAutomatico", {0, 0, 1}},
+    {"ImpulsoPulsante4", {0, 1}},
     // The height maps: the gates, every step of the recorder, the loads and
     // the followers, map numbers that name no file, filters and scales of
     // none, scan periods and references that are no number.
@@ -993,6 +1063,22 @@ const SteeredRun kRuns[] = {
      {"PassoSaveCor", "IoplcOccupato", "EsitoIoplc", "PuntiGrigliaCorA", "PuntiGrigliaCorB", "IndiceGrigliaA",
       "IndiceGrigliaB"},
      24},
+    // A bevel calibration at 90 or 45 degrees under way: the axes homed, no
+    // reset, started by function 193 or from any of its steps, the steps and
+    // the system variables left to the library and the host's answers.
+    {"a bevel calibration",
+     {{"TipoCalibrazioneBevel", {2.0, 3.0}},
+      {"AsseAzzerato0", {1}},
+      {"AsseAzzerato1", {1}},
+      {"AsseAzzerato2", {1}},
+      {"ResetCnc", {0}},
+      {"CicloAttivo", {1}}},
+     {{"PassoCalibrazioneBevel", {0, 10, 20, 30, 40, 45, 50}},
+      {"StrobeFunzione", {1}},
+      {"CodiceFunzione", {193}},
+      {"AllarmeCalibrazioneBevel", {0}}},
+     {"PassoCalibrazioneBevel", "CalibrazioneInCorso", "StrobeFunzione", "CodiceFunzione", "AllarmeCalibrazioneBevel"},
+     10},
 };
 
 void write_rows(host::SharedArea& shm, RandomContent& content, const std::vector<Steering>& rows) {
@@ -1039,6 +1125,7 @@ TEST_P(ScansOverRandomContent, ReachTheTasksBranchesAndStayInside) {
     if (content.below(16) == 0) {
       ASSERT_EQ(h.bind(), 1);
     }
+    content.vary(h.bevel);
     for (int s = 0; s < (run ? run->scans : 4); ++s) {
       if (run) {
         steer(h.shm(), content, run->leave);

@@ -68,7 +68,7 @@ constexpr const char* kCncUsage =
     "cnc map read R ... / cnc map read pending N; cnc map value R ...; cnc smv SERVICE R ...";
 constexpr const char* kAxisUsage =
     "usage: axis AXIS position V / axis AXIS reference V / axis AXIS travel FIRST SECOND / "
-    "axis AXIS calibrated FIRST SECOND";
+    "axis AXIS calibrated FIRST SECOND / axis AXIS qvax R ... [without position]";
 constexpr const char* kTorchUsage =
     "usage: cnc torch AXIS fit / at P / limits PARK END / reference R / sheet P / sheet none / sample V / collision on "
     "/ collision off / refuse N / confirm N / confirm never / unhomed";
@@ -88,7 +88,7 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
   } cases[] = {
       {"# fine\nsett MacchinaAccesa 1\n", 2,
        "unknown step 'sett' (steps: set, hold, pulse, expect, run, wait, function, key, event, reset, answer, variable, "
-       "axis, file, root, cnc, pump, console; before them: period, init-scans, machine, watch, show, cnc-jog)"},
+       "axis, file, root, cnc, pump, console, bevel; before them: period, init-scans, machine, watch, show, cnc-jog)"},
       {"root", 1, "usage: root PATH / root empty / root none / root length N"},
       {"root a b", 1, "usage: root PATH / root empty / root none / root length N"},
       {"root length 2", 1, "root length '2' is not a whole number (3 to 100000)"},
@@ -96,6 +96,9 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       {"axis 0 travel 1", 1, kAxisUsage},
       {"axis 16 position 1", 1, "axis '16' is not a whole number (0 to 15)"},
       {"axis 1 reference x", 1, "'x' is not a number"},
+      {"axis 4 qvax", 1, kAxisUsage},
+      {"axis 4 qvax without position", 1, kAxisUsage},
+      {"axis 4 qvax -1 x", 1, "result 'x' is not a whole number (-32768 to 32767)"},
       {"file A is B", 1, "usage: file CNC-PATH equals FILE"},
       {"cnc", 1, kCncUsage},
       {"cnc torch 7 fit", 1, kTorchUsage},
@@ -199,7 +202,7 @@ TEST_F(RunCommand, ABadLineIsReportedWithFileAndLineAndNothingRuns) {
       // Words shown as they are: a control character, a byte-order mark.
       {"set Macchina\x01" "Accesa 1", 1, "no field named 'Macchina\\x01Accesa'"},
       {"run 1\n\x1b[0m", 2, "unknown step '\\x1b[0m' (steps: set, hold, pulse, expect, run, wait, function, key, "
-                           "event, reset, answer, variable, axis, file, root, cnc, pump, console; before them: period, "
+                           "event, reset, answer, variable, axis, file, root, cnc, pump, console, bevel; before them: period, "
                            "init-scans, machine, watch, show, cnc-jog)"},
       {"\xef\xbb\xbfrun 1", 1, "the file begins with a byte-order mark (bytes EF BB BF): save it as plain text without one"},
       {"run 1\nset \xef\xbb\xbfTaglioOn 1", 2, "no field named '<BOM>TaglioOn'"},

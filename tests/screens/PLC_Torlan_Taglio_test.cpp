@@ -57,9 +57,10 @@ TEST_F(Taglio, InitScansResetThePagesAndWindowsAndEndTheCall) {
   EXPECT_EQ(field("SchermateLineaAttive"), 1);
   // The main panel enabled; windows 10 and 11 (the service and the gantry
   // window), windows 22, 23 and 27 (the parameter windows and the pump
-  // window) and the set-up, retrace, carriage, milling, ignition and bevel
-  // windows are enabled on every scan by their own sections.
-  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0 + 32768.0 + 65536.0 + kParametri + kSempreAbilitate1)
+  // window), window 19 (the height maps) and the set-up, retrace, carriage,
+  // milling, ignition and bevel windows are enabled on every scan by their
+  // own sections.
+  EXPECT_EQ(field("FinestreAbilitate1"), 1024.0 + 3.0 + 32768.0 + 65536.0 + 8388608.0 + kParametri + kSempreAbilitate1)
       << "the main panel enabled, the fraction gone";
 }
 
@@ -159,7 +160,7 @@ TEST_F(Taglio, TheMainPanelIsShownWithoutTheScreenVariantAndEnabledWithoutCommon
     set("FinestreAbilitate1", 0.0);
     h.scan();
     EXPECT_EQ(field("FinestreAperte1"), c.open_after);
-    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after + kFinestre10e11 + kParametri + kSempreAbilitate1);
+    EXPECT_EQ(field("FinestreAbilitate1"), c.enabled_after + kFinestre10e11 + 8388608.0 + kParametri + kSempreAbilitate1);
     EXPECT_EQ(field("FinestreAperte1.10"), c.variant ? 0 : 1);
   }
 }

@@ -123,6 +123,7 @@ std::span<const StepForm> bridge_forms();     // the second machine's PLC over t
 std::span<const StepForm> console_forms();    // the cut database's console
 std::span<const StepForm> record_forms();     // the variable sets, the selected program, the calendar
 std::span<const StepForm> station_forms();    // the CNC's PC and the screen program
+std::span<const StepForm> bevel_forms();      // the bevel head's services
 std::span<const StepForm> height_map_forms(); // the height-map service and the following's servo axis
 
 // Every form, headers first, in the order of the docs.
