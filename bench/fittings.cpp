@@ -888,7 +888,6 @@ void height_maps(host::Host& h) {
   h.set(plc::FiltroMappa1, 0.5);
   h.set(plc::ScalaGrezzaMappa1, 100.0);
   h.set(plc::CicloAttivo, int16_t{1});
-  h.answer("WrParplcStr", 1);
   const auto p = h.files.host_path(h.files.root_path + "\\LAV\\WORK\\HMAP_1.1");
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << "HMAP_FILE\r\nANR0.000\r\nDX0.000DY0.000\r\nX0.000Y0.000Z1.000\r\n";

@@ -24,7 +24,6 @@ struct Maps : Plc {
     h.set(plc::SelettoreModoWj, 5.0);
     h.set(plc::TestaWj1Attiva, true);
     h.set(plc::CicloAttivo, int16_t{1});
-    h.answer("WrParplcStr", 1);
     h.scans(3);
     h.clear_calls();
   }
@@ -100,6 +99,22 @@ TEST_F(Maps, ALoadWaitsForTheHostThenPublishesTheMapValue) {
   h.axes.position(0, 4.0);
   h.scan();
   EXPECT_EQ(field("ValoreMappaCorrente"), 1.0);
+}
+
+TEST_F(Maps, TheNameIsHandedOverUntilTheCncTakesItAndAResetLetsTheCncGo) {
+  map_file(1, 2);
+  h.set(plc::NumeroMappaWj, 2.0);
+  h.answer("WrParplcStr", 0);
+  function(180);
+  h.scans(5);
+  EXPECT_EQ(map_step(1), 10);
+  EXPECT_EQ(h.count("WrParplcStr"), 6u);
+  EXPECT_TRUE(h.get(plc::AttesaMappatura));
+  cnc_reset();
+  EXPECT_FALSE(h.get(plc::AttesaMappatura));
+  h.on("WrParplcStr", {});
+  h.scans(3);
+  EXPECT_EQ(map_step(1), 30);
 }
 
 TEST_F(Maps, ALoadThatFailsRaisesItsHeadsAlarmAndOnlyHead1sLoadClearsIt) {

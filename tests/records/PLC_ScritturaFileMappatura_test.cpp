@@ -30,7 +30,6 @@ void name_map_7(host::Host& h) {
   h.set(plc::SelettoreModoWj, 5.0);
   h.set(plc::TestaWj1Attiva, true);
   h.set(plc::NumeroMappaWj, 7.0);
-  h.answer("WrParplcStr", 1);
   h.set(plc::AvvioMappaturaDaHmi, true);
   h.scans(3);
   ASSERT_EQ(h.calls_named("ReadHmap").size(), 1u);
