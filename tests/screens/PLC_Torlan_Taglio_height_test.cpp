@@ -683,6 +683,7 @@ TEST_F(Mappe, TheWriteRequestWaitsForTheHostToTakeTheName) {
   EXPECT_EQ(field("RichiestaScritturaMappa"), 0);
   EXPECT_EQ(field("V[5806]"), 7.0);
   EXPECT_EQ(field("PuntiMappaEccessivi"), 0);
+  h.answer("WrParplcStr", 1);
   code(-1907.0);
   EXPECT_EQ(field("RichiestaScritturaMappa"), 1);
 }
