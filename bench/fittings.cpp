@@ -1,5 +1,7 @@
 #include "fittings.h"
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -891,6 +893,37 @@ void bevel_lever(host::Host& h) {
     throw std::runtime_error("bevel-lever: no lever calibration running without a solution");
 }
 
+// Height maps: map 1 of head 1 recorded on and waiting for its next point,
+// while head 1 follows the map of that number loaded before, in mode 1206:
+// a map value and a move every scan.
+void height_maps(host::Host& h) {
+  machine_on(h);
+  for (const char* a : {"AsseAzzerato0", "AsseAzzerato1", "AsseAzzerato2"}) h.force(*host::find_field(a), 1);
+  h.set(plc::AbilitaMappatura, 1.0);
+  h.set(plc::ModoMappatura, 2.0);
+  h.set(plc::SelettoreModoWj, 5.0);
+  h.set(plc::TestaWj1Attiva, true);
+  h.set(plc::NumeroMappaWj, 1.0);
+  h.set(plc::FiltroMappa1, 0.5);
+  h.set(plc::ScalaGrezzaMappa1, 100.0);
+  h.set(plc::CicloAttivo, int16_t{1});
+  const auto p = h.files.host_path(h.files.root_path + "\\LAV\\WORK\\HMAP_1.1");
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << "HMAP_FILE\r\nANR0.000\r\nDX0.000DY0.000\r\nX0.000Y0.000Z1.000\r\n";
+  h.scans(5);
+  h.function_a(199);
+  h.scans(10);
+  h.function_b(1206);
+  h.scans(2);
+  h.set(plc::RichiestaScritturaMappa, true);
+  h.scans(20);
+  h.events.raise(0, 6);
+  h.scans(10);
+  if (past_init_scans(h) && (read(h, "PassoScritturaMappa") != 60 || read(h, "PassoInseguimentoTesta1") != 30 ||
+                             !h.get(plc::MovimentoSmvAvviato)))
+    throw std::runtime_error("height-maps: no recording waiting for a point, or no head following");
+}
+
 const Fitting kFittings[] = {
     {"bare", "nothing fitted: every variable and option zero", bare},
     {"plasma1", "plasma, one torch of process type 1", plasma1},
@@ -943,6 +976,8 @@ const Fitting kFittings[] = {
     {"records-waiting", "the production log on, a variable-set save waiting, a log record behind it", records_waiting},
     {"bevel-waiting", "a bevel head of kind 2, a calibration by function 193 waiting on a busy list read", bevel_waiting},
     {"bevel-lever", "a bevel head of kind 1, a lever calibration with no solution asking on every scan", bevel_lever},
+    {"height-maps", "a height map recorded, waiting for its next point; head 1 following a loaded map in mode 1206",
+     height_maps},
 };
 
 }  // namespace

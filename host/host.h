@@ -51,6 +51,7 @@
 #include "hmi_texts.h"
 #include "variable_sets.h"
 #include "bevel_head.h"
+#include "height_maps.h"
 
 namespace host {
 
@@ -198,6 +199,7 @@ class Host {
   VariableSets var_sets{*this};  // the variable sets: saved, loaded, the production log's records
   BevelHead bevel{*this};  // the bevel head's origins, angles, calibration computations and parameter list
   CorrFiles corr_files{*this};  // the CNC's two axis-compensation files
+  HeightMaps maps{*this};  // the height-map service and the PLC-driven servo axis of the following
   CallLog call_log{*this};
 };
 

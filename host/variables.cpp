@@ -11,13 +11,15 @@ Variables::Key key_of(const Call& c) {
 }
 }  // namespace
 
-void Variables::set_cnc(int cls, int number, double v, int element) {
-  const Key k{cls, number, element, -1};
+void Variables::set_cnc(int cls, int number, double v, int element, int axis) {
+  const Key k{cls, number, element, axis};
   cnc[k] = v;
   failing.erase(k);
 }
 
-void Variables::fail_cnc(int cls, int number, int element) { failing.insert({cls, number, element, -1}); }
+void Variables::fail_cnc(int cls, int number, int element, int axis) {
+  failing.insert({cls, number, element, axis});
+}
 
 // A CNC variable of class 1 is a word, of class 2 a long, of class 4 a double.
 Variables::Variables(Host& host) : Peripheral(host) {

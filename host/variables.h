@@ -25,9 +25,9 @@ class Variables : public Peripheral {
   // A CNC variable of the whole machine (axis -1), or one element of a table
   // variable, as the CNC holds it from now on; it reads again if it was made
   // to fail.
-  void set_cnc(int cls, int number, double v, int element = -1);
+  void set_cnc(int cls, int number, double v, int element = -1, int axis = -1);
   // From now on read_var of this variable (or element) fails.
-  void fail_cnc(int cls, int number, int element = -1);
+  void fail_cnc(int cls, int number, int element = -1, int axis = -1);
   std::map<int, int16_t> user_words;
   std::map<int, double> user_doubles;
 

@@ -304,6 +304,18 @@ class HostAnswers {
     h.files.viewer_scans = static_cast<int>(r.below(4));
     h.files.program_results.clear();
     if (r.below(2) == 0) h.files.program_results = {{"config.exe", static_cast<int16_t>(r.any_result())}};
+    // The height-map service and the servo axis: loads not yet done, map
+    // values and servo calls failing, a loaded map of odd heights.
+    h.maps.read_pending = static_cast<int>(r.below(3));
+    h.maps.value_results.clear();
+    for (auto& [name, results] : h.maps.results) results.clear();
+    for (const char* s : {"SetAxesSmv", "SetVelSmv", "OnSmv", "OffSmv", "StartMovSmv", "StopMovSmv"})
+      if (r.below(3) == 0) h.maps.results[s] = {static_cast<int16_t>(r.any_result())};
+    if (r.below(3) == 0) h.maps.value_results = {static_cast<int16_t>(r.any_result())};
+    if (r.below(2)) {
+      h.maps.loaded = true;
+      h.maps.map = {{r.any_double(), r.any_double(), r.any_double()}};
+    }
   }
 
   RandomContent& content_;
@@ -986,6 +998,27 @@ const Steering kSteering[] = {
     {"CorrezioneFile1Compilata", {0, 1}},
     {"CompilaErrori2Eseguito", {0, 1}},
     {"SecondPulse", {0, 1}},
+    // The height maps: the gates, every step of the recorder, the loads and
+    // the followers, map numbers that name no file, filters and scales of
+    // none, scan periods and references that are no number.
+    {"AbilitaMappatura", {1.0, 1.0, 0.0, kNaN}},
+    {"ModoMappatura", {2.0, 1.0, kNaN}},
+    {"SelettoreModoWj", {5.0, 5.0, 4.0, kNaN}},
+    {"RichiestaScritturaMappa", {0, 1}},
+    {"PassoScritturaMappa", {0, 10, 20, 30, 40, 50, 60, 70, 80, 77}},
+    {"PassoMappaturaTesta1", {0, 10, 20, 30, 200, 77}},
+    {"PassoMappaturaTesta2", {0, 10, 20, 30, 200, 77}},
+    {"PassoInseguimentoTesta1", {0, 10, 11, 12, 30, 200, 77}},
+    {"PassoInseguimentoTesta2", {0, 10, 11, 12, 30, 200, 77}},
+    {"NumeroMappaWj", {1.0, 12.0, 999.0, 1000.0, -1.0, 2.5, kNaN, 1e290}},
+    {"FiltroMappa1", {1.0, 0.1, 0.0, 3.0, -3.0, kNaN, 1e308}},
+    {"ScalaGrezzaMappa1", {100.0, 0.0, kNaN}},
+    {"ModoInseguimento1205", {0, 1}},
+    {"ModoInseguimento1206", {0, 1}},
+    {"AvvioMappaturaDaHmi", {0, 1}},
+    {"QuotaRiferimentoMappa", {0.0, kNaN, 1e308}},
+    {"TempoScansione", {0.01, 0.004, kNaN, -1e308}},
+    {"SmvAttivo", {0, 1}},
 };
 
 // Before a scan: each row of the table, three times in four, but for the
@@ -1055,9 +1088,11 @@ const SteeredRun kRuns[] = {
       {"PuntiGrigliaCorB", {1.0, 2.0}},
       {"IndiceGrigliaA", {0.0}},
       {"IndiceGrigliaB", {0.0}},
-      // No compile of the tables meanwhile: it would take the file services.
+      // No compile of the tables nor height map meanwhile: they would take
+      // the file services.
       {"PassoCompilaErrori1", {77}},
-      {"PassoCompilaErrori2", {77}}},
+      {"PassoCompilaErrori2", {77}},
+      {"AbilitaMappatura", {0.0}}},
      {{"PassoSaveCor", {10, 20, 30, 35}},
       {"InizioGrigliaCor", {0.0, -50.5, 1e11, kNaN}},
       {"PassoGrigliaCor", {10.0, 0.001, -1e10, kNaN}},

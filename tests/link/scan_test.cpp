@@ -259,6 +259,8 @@ TEST(ScanGates, EveryGateOpenRunsEveryCallInOrder) {
                                                 // recorder's block number
                                                 "EL6692_WriteDouble", "EL6692_ReadDouble", "itoa",
                                                 "u_rdw", "u_rdf", "u_wrw", "u_wrf",
+                                                // the map recorder's CNC state
+                                                "read_var",
                                                 // the command mailbox, on the init scan
                                                 "ECAT_Init"}));
 }

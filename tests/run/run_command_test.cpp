@@ -53,7 +53,8 @@ struct RunCommand : ::testing::Test {
 // The usage messages of the steps that take several forms, as their forms
 // give them (usage: alternatives by " / ", forms by "; ").
 constexpr const char* kCncUsage =
-    "usage: cnc on / cnc off; cnc runs DURATION; cnc answers SERVICE R ...; cnc routines after DURATION / cnc "
+    "usage: cnc files refuse R / cnc files fail R / cnc files busy N / cnc files normal; cnc on / cnc off; cnc runs "
+    "DURATION; cnc answers SERVICE R ...; cnc routines after DURATION / cnc "
     "routines never; cnc inputs WORD VALUE [MASK] / cnc inputs unmapped; cnc drives fit MASK / cnc drive AXIS fault / "
     "cnc drive AXIS refuse / cnc drive AXIS accept; cnc head N sheet COUNT gain G; cnc spindle target VALUE / cnc "
     "spindle speed VALUE; cnc torch AXIS fit / at P / limits PARK END / reference R / sheet P / sheet none / sample V "
@@ -63,7 +64,8 @@ constexpr const char* kCncUsage =
     "NODE fit / xpr NODE status V / xpr NODE info V / xpr NODE arc V / xpr NODE fail SERVICE RESULT / xpr NODE result "
     "COMMAND SUBINDEX V / xpr refresh 0|1 / xpr command N; cnc peer status MASK / request 0|1 / limit V / sends INDEX "
     "V / freeze / thaw / fail-reads 0|1; cnc vars save|load|csv R ... / cnc vars status after SCANS / status ends R / "
-    "status never / cnc vars silent / talks / cnc vars set NAME ...; cnc program NAME; cnc date YYYY-MM-DD HH:MM:SS; cnc screen refresh after N / cnc screen refresh never";
+    "status never / cnc vars silent / talks / cnc vars set NAME ...; cnc program NAME; cnc date YYYY-MM-DD HH:MM:SS; cnc screen refresh after N / cnc screen refresh never; "
+    "cnc map read R ... / cnc map read pending N; cnc map value R ...; cnc smv SERVICE R ...";
 constexpr const char* kAxisUsage =
     "usage: axis AXIS position V / axis AXIS reference V / axis AXIS travel FIRST SECOND / "
     "axis AXIS calibrated FIRST SECOND / axis AXIS qvax R ... [without position]";
@@ -575,8 +577,8 @@ TEST_F(RunCommand, AVariableStepSetsOrFailsACncVariable) {
     const char* scenario;
     const char* message;
   } cases[] = {
-      {"variable 1 1912", "'variable' needs a class (1, 2 or 4), a number, optionally 'element E', and a value or 'fail'"},
-      {"variable 4 10000 600 1", "'variable' needs a class (1, 2 or 4), a number, optionally 'element E', and a value or 'fail'"},
+      {"variable 1 1912", "'variable' needs a class (1, 2 or 4), a number, optionally 'element E' or 'axis A', and a value or 'fail'"},
+      {"variable 4 10000 600 1", "'variable' needs a class (1, 2 or 4), a number, optionally 'element E' or 'axis A', and a value or 'fail'"},
       {"variable 4 10000 element -1 1", "variable element '-1' is not a whole number (0 to 32767)"},
       {"variable 3 1912 1", "a CNC variable is of class 1 (word), 2 (long) or 4 (double)"},
       {"variable 1 65536 1", "variable number '65536' is not a whole number (0 to 65535)"},

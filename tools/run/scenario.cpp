@@ -277,7 +277,7 @@ const std::vector<const StepForm*>& step_forms() {
                       variable_forms(), axis_forms(), file_forms(), cnc_forms(), routine_forms(), input_forms(),
                       drive_forms(), head_forms(), spindle_forms(), pump_forms(), torch_axis_forms(),
                       power_source_forms(), bridge_forms(), console_forms(), record_forms(), station_forms(),
-                      bevel_forms(), corr_file_forms()})
+                      bevel_forms(), corr_file_forms(), height_map_forms()})
       for (const StepForm& f : list) v.push_back(&f);
     return v;
   }();

@@ -125,6 +125,7 @@ std::span<const StepForm> record_forms();     // the variable sets, the selected
 std::span<const StepForm> station_forms();    // the CNC's PC and the screen program
 std::span<const StepForm> bevel_forms();      // the bevel head's services
 std::span<const StepForm> corr_file_forms();  // the CNC's axis-compensation files
+std::span<const StepForm> height_map_forms(); // the height-map service and the following's servo axis
 
 // Every form, headers first, in the order of the docs.
 const std::vector<const StepForm*>& step_forms();

@@ -102,6 +102,42 @@ const StepForm kForms[] = {
        };
        return true;
      }},
+    {"cnc files", {"cnc files refuse R", "cnc files fail R", "cnc files busy N", "cnc files normal"},
+     "the file services from now on: every request refused with R (not 0), every request taken and then ended with "
+     "`EsitoIoplc` R, the write leaving its file alone; the busy word held N scans (0 to 1000, 2 unless set); or "
+     "taking and ending every request as built in again",
+     [](StepLine& l) {
+       if (l.n() == 3 && l.w[2] == "normal") {
+         l.s.play = [](Play& p) {
+           host::FileServices& f = p.host().files;
+           f.refuse.reset();
+           f.result.reset();
+           f.failed_writes_write_nothing = false;
+           return true;
+         };
+         return true;
+       }
+       if (l.n() != 4 || (l.w[2] != "refuse" && l.w[2] != "fail" && l.w[2] != "busy")) return l.usage();
+       int64_t r = 0;
+       if (l.w[2] == "busy") {
+         if (!l.p.integer(l.w[3], "scans", 0, 1000, r)) return false;
+       } else if (!l.p.integer(l.w[3], "result", -32768, 32767, r) || r == 0) {
+         return l.p.fail("'cnc files " + l.w[2] + "' needs a result other than 0");
+       }
+       l.s.play = [what = l.w[2], r](Play& p) {
+         host::FileServices& f = p.host().files;
+         if (what == "busy") {
+           f.busy_scans = static_cast<int>(r);
+         } else if (what == "refuse") {
+           f.refuse = static_cast<int16_t>(r);
+         } else {
+           f.result = static_cast<int16_t>(r);
+           f.failed_writes_write_nothing = true;
+         }
+         return true;
+       };
+       return true;
+     }},
 };
 
 }  // namespace
