@@ -18,7 +18,7 @@
 #include "link/conventions.h"
 #include "link/tasks.h"
 #include "link/text.h"
-#include "records/ioplc_request.h"
+#include "link/ioplc_request.h"
 #include "shared/N_VISPLC.h"
 
 namespace plc {

@@ -6,7 +6,7 @@
 #include "link/conventions.h"
 #include "link/tasks.h"
 #include "records/PLC_SaveCorTar.h"
-#include "records/ioplc_request.h"
+#include "link/ioplc_request.h"
 #include "shared/N_VERRE.h"
 #include "shared/N_VISPLC.h"
 

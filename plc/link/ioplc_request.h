@@ -5,7 +5,7 @@
 // request on which the host is free, taken then and kept: a later request
 // of another task cannot take its place.
 #pragma once
-#include "link/shm.h"
+#include "shm.h"
 #include "shared/N_VISPLC.h"
 
 namespace plc {
