@@ -87,24 +87,16 @@ void apri_parametri(FinestraParametri f, uint8_t chiuse) {
     if ((chiuse >> g) & 1u) set_bit(kFinestreParametri[g].insieme, kFinestreParametri[g].bit, false);
 }
 
-// One edit field loaded from a machine variable (the forms of milling and of
-// technology 7; the others are in parameter_windows.h).
-struct Carica {
-  Double campo;
-  Double variabile;
-};
-consteval Carica c(uint32_t campo, Double variabile) { return {CampoEditorHmi(campo), variabile}; }
+// An edit field and the machine variable it shows, for the tables of this
+// file (the forms of milling and technology 7, the ignition, technology and
+// bevel values); loaded and written back as the forms of parameter_windows.h.
+consteval CampoParametro c(uint32_t campo, Double variabile) { return {CampoEditorHmi(campo), variabile}; }
 
-template <size_t N>
-void carica(const Carica (&campi)[N]) {
-  for (const Carica& k : campi) set(k.campo, static_cast<double>(k.variabile));
-}
-
-inline constexpr Carica kFresa[] = {
+inline constexpr CampoParametro kFresa[] = {
     c(0x4af0, V852), c(0x4cf0, V841), c(0x4cf8, V842), c(0x4d08, V844), c(0x4d10, V849),
     c(0x4d18, V850), c(0x4d20, V851), c(0x4d28, V855), c(0x4d30, V853), c(0x4d38, V854),
 };
-inline constexpr Carica kTecnologia7[] = {
+inline constexpr CampoParametro kTecnologia7[] = {
     c(0x4cf0, ScalaGrezzaMappa2), c(0x4cf8, ScalaMappa2), c(0x4d00, FiltroMappa2), c(0x4d08, V1208),
     c(0x4d10, V1209), c(0x4d18, V1210), c(0x4d20, V1211), c(0x4d28, V1212),
 };
@@ -143,7 +135,7 @@ void finestre_parametri() {
   }
   if (t == 5) {
     apri_parametri(Fresa, finestre(Plasma2, Ossi, WaterJet1, WaterJet2, Tecnologia7, Plasma1));
-    carica(kFresa);
+    carica_parametri(kFresa);
     // Only the modes 3 and 4 are valid: any other is repaired in the
     // machine variable itself.
     if (V852 == 3.0 || V852 == 4.0) {
@@ -155,7 +147,7 @@ void finestre_parametri() {
   }
   if (t == 7) {
     apri_parametri(Tecnologia7, finestre(Plasma2, Ossi, Fresa, WaterJet1, Plasma1));
-    carica(kTecnologia7);
+    carica_parametri(kTecnologia7);
   }
 }
 
@@ -1433,13 +1425,6 @@ void finestra_carrelli() {
 // windows 30, 28 and 29, and window 37 (the bevel head and the axis
 // compensation).
 
-// The fields of a window written back into their machine variables, in the
-// order of the window's table.
-template <size_t N>
-void scrivi(const Carica (&campi)[N]) {
-  for (const Carica& k : campi) set(k.variabile, k.campo);
-}
-
 // Window 25, milling: its confirm writes only with the milling technology
 // active (the mode once more at the end); window 31, technology 7: its
 // confirm always writes.
@@ -1450,7 +1435,7 @@ void finestre_fresa_e_tecnologia7() {
   if (codice == -2502.0 && bit(FinestreAperte1, 28)) {
     set_bit(FinestreAperte1, 28, false);
     if (TecnologiaAttiva == 5) {
-      scrivi(kFresa);
+      conferma_parametri(kFresa);
       set(V852, CampoEditorHmi(0x4af0));
     }
   }
@@ -1459,12 +1444,12 @@ void finestre_fresa_e_tecnologia7() {
   if (codice == -3101.0) set_bit(FinestreAperte2, 5, false);
   if (codice == -3102.0 && bit(FinestreAperte2, 5)) {
     set_bit(FinestreAperte2, 5, false);
-    scrivi(kTecnologia7);
+    conferma_parametri(kTecnologia7);
   }
 }
 
 // The ignition values of window 26, taken on every scan while it is open.
-inline constexpr Carica kAccensione[] = {
+inline constexpr CampoParametro kAccensione[] = {
     c(0x4cc0, TempoMaxAccensione), c(0x4cc8, TempoRitentativoAccensione), c(0x4cd0, NumeroTentativiAccensione)};
 
 // A preset the host can run: a number of seconds, not negative. Any other
@@ -1487,7 +1472,7 @@ void finestra_accensione_aperta() {
     set(AccensioniTensione2, 0.0);
   }
   if (codice == -2605.0) set(TempoTorciaAccesa2, 0.0);
-  scrivi(kAccensione);
+  conferma_parametri(kAccensione);
   carica_tempo(TimerRitentativoAccensione, TempoRitentativoAccensione);
   carica_tempo(TimerMaxAccensione, TempoMaxAccensione);
 }
@@ -1585,9 +1570,9 @@ void contatori_torce() {
 }
 
 // The three values of window 29, by technology.
-inline constexpr Carica kValoriPlasma[] = {c(0x4e30, V5090), c(0x4e38, V5091), c(0x4e40, V5092)};
-inline constexpr Carica kValoriWaterJet[] = {c(0x4e30, V5019), c(0x4e38, V5094), c(0x4e40, V5093)};
-inline constexpr Carica kValoriTecnologia7[] = {c(0x4e30, V5095), c(0x4e38, V5096), c(0x4e40, V5097)};
+inline constexpr CampoParametro kValoriPlasma[] = {c(0x4e30, V5090), c(0x4e38, V5091), c(0x4e40, V5092)};
+inline constexpr CampoParametro kValoriWaterJet[] = {c(0x4e30, V5019), c(0x4e38, V5094), c(0x4e40, V5093)};
+inline constexpr CampoParametro kValoriTecnologia7[] = {c(0x4e30, V5095), c(0x4e38, V5096), c(0x4e40, V5097)};
 
 // A value of window 29 that must be positive: 20.0 in place of zero, a
 // negative value or no number, and whenever it is forced.
@@ -1620,9 +1605,9 @@ void finestre_assi_inclinazione_valori() {
   if (codice == -2901.0 || TecnologiaCambiata) set_bit(FinestreAperte2, 1, false);
   if (codice == -2902.0) {
     switch (TecnologiaAttiva) {
-      case 1: case 2: case 6: scrivi(kValoriPlasma); break;
-      case 4: scrivi(kValoriWaterJet); break;
-      case 7: scrivi(kValoriTecnologia7); break;
+      case 1: case 2: case 6: conferma_parametri(kValoriPlasma); break;
+      case 4: conferma_parametri(kValoriWaterJet); break;
+      case 7: conferma_parametri(kValoriTecnologia7); break;
       default: break;
     }
     set_bit(FinestreAperte2, 1, false);
@@ -1633,7 +1618,7 @@ void finestre_assi_inclinazione_valori() {
 // which its mode-0 variant opens.
 bool bevel_parameters = false;
 bool init_bevel_parameters = false;
-inline constexpr Carica kParametriBevel[] = {
+inline constexpr CampoParametro kParametriBevel[] = {
     c(0x4c88, V5730), c(0x4c90, V5731), c(0x4c98, V5732), c(0x4ca0, V5733),
     c(0x4ca8, V5734), c(0x4cb0, V5736), c(0x4ce0, V5760),
 };
@@ -1714,8 +1699,8 @@ void finestra_bevel_e_compensazione() {
   const bool variante0 = SelettoreBevel && ModoBevel == 0;
   init_bevel_parameters = variante0 && !bevel_parameters;
   bevel_parameters = variante0;
-  if (init_bevel_parameters) carica(kParametriBevel);
-  if (codice == -3702.0) scrivi(kParametriBevel);
+  if (init_bevel_parameters) carica_parametri(kParametriBevel);
+  if (codice == -3702.0) conferma_parametri(kParametriBevel);
 
   // 6 to 9. The grid window: the alarm of a grid too large for the third
   // routine holds it shut until a CNC reset; a routine asked for with the
@@ -2180,9 +2165,9 @@ void indicatori_barra() {
 // without values opens nothing.
 void apri_valori_tecnologia() {
   switch (TecnologiaAttiva) {
-    case 1: case 2: case 6: carica(kValoriPlasma); break;
-    case 4: carica(kValoriWaterJet); break;
-    case 7: carica(kValoriTecnologia7); break;
+    case 1: case 2: case 6: carica_parametri(kValoriPlasma); break;
+    case 4: carica_parametri(kValoriWaterJet); break;
+    case 7: carica_parametri(kValoriTecnologia7); break;
     default: return;
   }
   set_bit(FinestreAperte2, 1, true);
