@@ -28,6 +28,12 @@ namespace plc {
 
 namespace {
 
+// The key bars 1 to 4: a group of their keys starts from one of these.
+inline constexpr Tasti kBarra1{StatoTastiBarra1, AbilitazioneTastiBarra1, VisibilitaTastiBarra1};
+inline constexpr Tasti kBarra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+inline constexpr Tasti kBarra3{StatoTastiBarra3, AbilitazioneTastiBarra3, VisibilitaTastiBarra3};
+inline constexpr Tasti kBarra4{StatoTastiBarra4, AbilitazioneTastiBarra4, VisibilitaTastiBarra4};
+
 // On the init scans: the home page with only the main panel open, no code
 // pending, the window sets 2 and 3 empty.
 void inizio() {
@@ -731,7 +737,7 @@ void tasti_tecnologia() {
   const int16_t t = TecnologiaAttiva;
   const bool due_torce = TipoPlasma1 != 0.0 && TipoPlasma2 != 0.0;
   const bool due_teste = TipoWaterJet != 0.0 && PresenzaTestaWj2 != 0.0;
-  Tasti barra1{StatoTastiBarra1, AbilitazioneTastiBarra1, VisibilitaTastiBarra1};
+  Tasti barra1 = kBarra1;
   barra1.tasto(13, tecnologia_plasma(t), TipoPlasma1 != 0.0, true);
   barra1.tasto(14, false, due_torce, due_torce);
   barra1.tasto(15, false, due_torce, due_torce);
@@ -741,7 +747,7 @@ void tasti_tecnologia() {
   barra1.tasto(19, false, due_teste, due_teste);
   barra1.tasto(20, t == 5, PresenzaFresa != 0.0, true);
   barra1.scrivi();
-  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  Tasti barra2 = kBarra2;
   barra2.tasto(29, t == 7, PresenzaAsse12 != 0.0, false);
   barra2.scrivi();
 }
@@ -840,19 +846,10 @@ void finestra_avvio_pompe();                 // window 36: pump start
 void finestra_bevel_e_compensazione();       // window 37: bevel head and axis compensation
 void barra_di_stato();                       // status bar, indicators, bar commands, refresh; clears ComandoHmi
 
-// The lamp, enabled and visible bits of a key of a key bar.
-struct Barra {
-  Double stato, abilitazione, visibilita;
-};
-inline constexpr Barra kBarra1{StatoTastiBarra1, AbilitazioneTastiBarra1, VisibilitaTastiBarra1};
-inline constexpr Barra kBarra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
-inline constexpr Barra kBarra3{StatoTastiBarra3, AbilitazioneTastiBarra3, VisibilitaTastiBarra3};
-inline constexpr Barra kBarra4{StatoTastiBarra4, AbilitazioneTastiBarra4, VisibilitaTastiBarra4};
-
-void tasto_barra(const Barra& b, unsigned n, bool lampada, bool abilitato, bool visibile) {
-  set_bit(b.stato, n, lampada);
-  set_bit(b.abilitazione, n, abilitato);
-  set_bit(b.visibilita, n, visibile);
+// One key of a key bar, written alone.
+void tasto_barra(Tasti barra, unsigned n, bool lampada, bool abilitato, bool visibile) {
+  barra.tasto(n, lampada, abilitato, visibile);
+  barra.scrivi();
 }
 
 // The indicator colours: a tool at work, a tool at rest.
@@ -1244,7 +1241,7 @@ void finestre_impostazione() {
     }
   }
   const bool a = SceltaModoA, b = SceltaModoB;
-  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  Tasti barra2 = kBarra2;
   barra2.tasto(0, !a && !b, true, true);
   barra2.tasto(1, a && !b, true, true);
   barra2.tasto(2, b && !a, true, true);
@@ -1335,7 +1332,7 @@ void finestre_retrace_e_volantino() {
   // 9.
   const bool retrace = RetraceAbilitato && TecnologiaAttiva != 5;
   const bool salvato = StatoProgrammaSalvato;
-  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  Tasti barra2 = kBarra2;
   barra2.tasto(3, fase1 && RichiestaRetrace3, (fase1 || (CncInLavoro && CncInHold)) && retrace, true);
   barra2.tasto(4, fase2 || RichiestaRetrace2, (fase1 || fase2) && retrace, true);
   barra2.tasto(5, false, !fase1 && automatico && !salvato, true);
@@ -1406,7 +1403,7 @@ void finestra_carrelli() {
   }
   const bool manuale = ModoManuale != 0;
   const bool gruppo2 = PresenzaCarrelli2 != 0.0;
-  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  Tasti barra2 = kBarra2;
   barra2.tasto(10, mask::has(RichiesteCncB, 0), manuale, true);
   barra2.tasto(11, mask::has(RichiesteCncB, 1), manuale, true);
   barra2.tasto(12, CarrelliM77 == 0xFFFF, true, true);
@@ -1654,7 +1651,7 @@ void finestra_bevel_e_compensazione() {
   set_bit(FinestreAbilitate2, 9, true);
 
   // 2. The keys of bars 3 and 4; bar 4 bit 14 has no lamp of its own.
-  Tasti barra3{StatoTastiBarra3, AbilitazioneTastiBarra3, VisibilitaTastiBarra3};
+  Tasti barra3 = kBarra3;
   barra3.tasto(12, ModoBevel == 0, true, true);
   barra3.tasto(13, ModoBevel == 1, true, true);
   barra3.tasto(14, ModoBevel == 2, true, true);
@@ -1664,7 +1661,7 @@ void finestra_bevel_e_compensazione() {
   barra3.tasto(18, false, true, true);
   barra3.scrivi();
   const bool correzione = AbilitaCorrezioneAssi != 0.0;
-  Tasti barra4{StatoTastiBarra4, AbilitazioneTastiBarra4, VisibilitaTastiBarra4};
+  Tasti barra4 = kBarra4;
   barra4.tasto(11, false, true, true);
   barra4.tasto(12, false, true, true);
   barra4.tasto(13, false, correzione, correzione);
@@ -2549,7 +2546,7 @@ void tasti_finestra_sensori() {
   const bool h1 = v1111, h2 = PresenzaTestaWj2 != 0.0 && v1126;
   const bool m = ModoManuale != 0 && MacchinaAccesa;
   const int16_t passo1 = PassoCalibrazioneSensore1, passo2 = PassoCalibrazioneSensore2;
-  Tasti barra3{StatoTastiBarra3, AbilitazioneTastiBarra3, VisibilitaTastiBarra3};
+  Tasti barra3 = kBarra3;
   barra3.tasto(22, true, h1, h1);
   barra3.tasto(23, ControlloAltezzaTesta1, v1111 && m, h1);
   barra3.tasto(24, true, h1, h1);
@@ -2561,7 +2558,7 @@ void tasti_finestra_sensori() {
   barra3.tasto(30, RichiestaCalibrazioneSensore2, v1126 && m && AsseAzzerato11 && passo1 == Riposo, h2);
   barra3.tasto(31, true, h2, h2);
   barra3.scrivi();
-  Tasti barra4{StatoTastiBarra4, AbilitazioneTastiBarra4, VisibilitaTastiBarra4};
+  Tasti barra4 = kBarra4;
   barra4.tasto(15, EsclusioneSensoreTesta1, true, h1);
   barra4.tasto(16, EsclusioneSensoreTesta2, true, PresenzaTestaWj2 != 0.0 && v1126);
   barra4.scrivi();
@@ -2741,7 +2738,7 @@ void finestra_mappa_testa(const TestaMappa& t, double codice) {
   const bool i = IngressoMacchinaAccesa, a = ModoAutomatico == 0, p = PassoComandoMdi == PassiComandoMdi::Riposo;
   const bool ingresso = !t.primo_tasto_con_ingresso || i;
   const bool griglia = (t.abilita_correzione != 0.0 || t.modo == 2.0) && AssiAzzerati && w && ingresso && a;
-  Tasti barra4{StatoTastiBarra4, AbilitazioneTastiBarra4, VisibilitaTastiBarra4};
+  Tasti barra4 = kBarra4;
   barra4.tasto(t.primo_tasto, false, griglia && AbilitaMappatura > 0.0, !t.primo_tasto_con_ingresso || griglia);
   barra4.tasto(t.primo_tasto + 1, false, p && w && ingresso && a, true);
   barra4.tasto(t.primo_tasto + 2, false, t.richiesta && w && i && a, true);
@@ -2786,7 +2783,7 @@ void finestre_mappatura() {
 
 // The sensing-block keys of key bar 2: lit while sensing is free.
 void tasti_blocco_tastatura() {
-  Tasti barra2{StatoTastiBarra2, AbilitazioneTastiBarra2, VisibilitaTastiBarra2};
+  Tasti barra2 = kBarra2;
   barra2.tasto(6, !TastaturaBloccata1, AbilitaCorrezioneAltezzaWj1 != 0.0, true);
   barra2.tasto(7, !TastaturaBloccata2, AbilitaCorrezioneAltezzaWj2 != 0.0, PresenzaTestaWj2 != 0.0);
   barra2.scrivi();
