@@ -93,6 +93,17 @@ bool MemM02, MemM99;
 int16_t CodicePresente, CodiceRimosso;
 
 void passo(PassiScrittura p) { set(PassoScritturaF40, static_cast<int16_t>(p)); }
+
+// A send or a status that failed: the record sent again, until a count of
+// five failures stops the writer until the reset key.
+void riprova(uint16_t fallimenti) {
+  if (fallimenti < 5) {
+    passo(Invia);
+  } else {
+    passo(Bloccato);
+    set(EventoF40InAttesa, false);
+  }
+}
 void filtro(PassiFiltro p) { set(PassoFiltroAllarmiF40, static_cast<int16_t>(p)); }
 
 Bit richiesta(uint8_t evento) { return bit_of(RichiesteEventoF40, evento); }
@@ -370,22 +381,8 @@ void PLC_Option_F40() {
       }
       break;
     case Occupato:
-    case ErroreInvio:
-      if (Retry_Save_Csv < 5) {
-        passo(Invia);
-      } else {
-        passo(Bloccato);
-        set(EventoF40InAttesa, false);
-      }
-      break;
-    case ErroreStato:
-      if (Retry_Var_Status < 5) {
-        passo(Invia);
-      } else {
-        passo(Bloccato);
-        set(EventoF40InAttesa, false);
-      }
-      break;
+    case ErroreInvio: riprova(Retry_Save_Csv); break;
+    case ErroreStato: riprova(Retry_Var_Status); break;
     case Bloccato:
       if (TastoReset) {
         passo(Attende);
